@@ -1,0 +1,36 @@
+// The converter: the ActionSink that the parser calls once per reduced rule
+// with an action. It dispatches by rule number to the entity families, which
+// share one ConvertContext.
+#pragma once
+
+#include "convert/block_files.h"
+#include "convert/convert_context.h"
+#include "convert/inserts.h"
+#include "convert/layer_dialogue.h"
+#include "convert/polyline.h"
+#include "convert/simple_entities.h"
+#include "convert/symbol_files.h"
+#include "parser/action_sink.h"
+
+namespace orvin {
+
+/// All conversion actions of one run.
+class Converter final : public ActionSink {
+ public:
+  explicit Converter(ConvertContext& context);
+
+  [[nodiscard]] bool OnReduce(int rule) override;
+  /// Closes a block file that a stopped parse left open; false when its output was lost.
+  [[nodiscard]] bool Finish();
+
+ private:
+  ConvertContext& context_;
+  LayerDialogue dialogue_;
+  SimpleEntities entities_;
+  Polyline polyline_;
+  BlockFiles blocks_;
+  Inserts inserts_;
+  SymbolFiles symbols_;
+};
+
+}  // namespace orvin

@@ -1,0 +1,36 @@
+// The map from DXF layer names to Orvelle layer numbers: filled from the LAYER
+// table, its numbers replaced by the dialogue's answers, and asked for the
+// layer of each record.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/text_writer.h"
+#include "scanner/group_store.h"
+
+namespace orvin {
+
+/// At most 65 names of up to 20 characters, in LAYER table order.
+class LayerMap {
+ public:
+  static constexpr int kCapacity = 65;
+  static constexpr int kNameLength = 20;
+
+  /// Appends the entry of the LAYER table just read (group 2 and group 62);
+  /// warns on `errors` and stores nothing when the map is full.
+  void RecordLayer(const GroupStore& store, DosTextWriter& errors);
+  /// The number for the group-8 text of the moment, 0 when it is in no entry.
+  [[nodiscard]] int16_t LookupLayer(const GroupStore& store) const;
+
+  [[nodiscard]] int count() const { return count_; }
+  [[nodiscard]] const char* name(int i) const { return names_[i]; }
+  [[nodiscard]] int16_t number(int i) const { return numbers_[i]; }
+  void set_number(int i, int16_t value) { numbers_[i] = value; }
+
+ private:
+  int count_ = 0;
+  char names_[kCapacity][kNameLength + 1] = {};
+  int16_t numbers_[kCapacity] = {};
+};
+
+}  // namespace orvin

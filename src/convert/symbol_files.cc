@@ -1,0 +1,5 @@
+#include "convert/symbol_files.h"
+namespace orvin {
+bool SymbolFiles::Trace() { return true; }
+bool SymbolFiles::Solid() { return true; }
+}  // namespace orvin

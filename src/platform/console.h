@@ -1,0 +1,29 @@
+// The console of the layer dialogue: the controlling terminal, written raw
+// (its texts carry their own "\n\r"), or, where there is none, standard error
+// for output and standard input for input.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/run_streams.h"
+
+namespace orvin {
+
+/// Direct console output and word input.
+class Console {
+ public:
+  virtual ~Console() = default;
+  /// Writes the text as it stands, with no line-end translation.
+  virtual void Write(std::string_view text) = 0;
+  /// Skips white space and reads one word of at most `max_chars` characters
+  /// into `word` (terminated); returns its length, 0 when the input ended.
+  virtual int ReadWord(char* word, int max_chars) = 0;
+  /// Drops what is still pending after the word (the line end and the rest).
+  virtual void DropPending() = 0;
+};
+
+/// The terminal console, or the fallback over the run's streams.
+[[nodiscard]] std::unique_ptr<Console> OpenConsole(RunStreams& streams);
+
+}  // namespace orvin

@@ -1,0 +1,28 @@
+// The few file-system questions the converter asks: whether a name exists in
+// the current directory, and whether two names denote the same file (so no
+// output ever empties the input or another output of the run).
+#pragma once
+
+#include <string>
+
+namespace orvin {
+
+/// Device and inode of an existing file; `valid` is false when it does not exist.
+struct FileIdentity {
+  bool valid = false;
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+
+  [[nodiscard]] bool operator==(const FileIdentity& other) const {
+    return valid && other.valid && device == other.device && inode == other.inode;
+  }
+};
+
+/// True when a file or directory of that name exists.
+[[nodiscard]] bool FileExists(const std::string& path);
+/// The identity of the named file, following links.
+[[nodiscard]] FileIdentity IdentifyFile(const std::string& path);
+/// The identity of an open descriptor.
+[[nodiscard]] FileIdentity IdentifyDescriptor(int fd);
+
+}  // namespace orvin

@@ -1,0 +1,84 @@
+#include "platform/text_reader.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvin {
+
+DosTextReader::DosTextReader() = default;
+
+DosTextReader::~DosTextReader() { Close(); }
+
+bool DosTextReader::OpenFile(const std::string& path) {
+  Close();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  AttachDescriptor(fd);
+  owns_fd_ = true;
+  return true;
+}
+
+void DosTextReader::AttachDescriptor(int fd) {
+  Close();
+  if (!block_) block_ = std::make_unique<char[]>(kBlockSize);
+  fd_ = fd;
+  owns_fd_ = false;
+  open_ = true;
+  next_ = end_ = block_.get();
+}
+
+void DosTextReader::OpenString(std::string_view bytes) {
+  Close();
+  memory_.assign(bytes);
+  next_ = memory_.data();
+  end_ = next_ + memory_.size();
+  open_ = true;
+}
+
+void DosTextReader::Close() {
+  if (owns_fd_ && fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  owns_fd_ = false;
+  open_ = false;
+  ended_ = false;
+  failed_ = false;
+  memory_.clear();
+  next_ = end_ = nullptr;
+}
+
+bool DosTextReader::Refill() {
+  if (fd_ < 0 || ended_) return false;
+  for (;;) {
+    const ssize_t got = ::read(fd_, block_.get(), kBlockSize);
+    if (got > 0) {
+      next_ = block_.get();
+      end_ = next_ + got;
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failed_ = true;
+    ended_ = true;
+    return false;
+  }
+}
+
+bool DosTextReader::ReadLine(char* buffer, int size) {
+  int length = 0;
+  while (length < size - 1) {
+    const int c = Get();
+    if (c == 0) break;
+    buffer[length++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  buffer[length] = '\0';
+  return length > 0;
+}
+
+}  // namespace orvin

@@ -1,0 +1,72 @@
+// DOS text-mode output into a block buffer of our own.
+//
+// Every line feed goes out as carriage return and line feed; WriteRaw() is the
+// one way around that (console texts carry their own "\n\r"). A failed write
+// is sticky: the stream drops further output and Close() reports false, so the
+// run can turn lost output into an error instead of a success.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orvin {
+
+/// Buffered writer of one DOS text stream (a file, standard output or error).
+class DosTextWriter {
+ public:
+  static constexpr std::size_t kBlockSize = 1 << 16;
+
+  DosTextWriter();
+  ~DosTextWriter();
+  DosTextWriter(const DosTextWriter&) = delete;
+  DosTextWriter& operator=(const DosTextWriter&) = delete;
+
+  /// Creates or empties the file ("wt"); false when it cannot be created.
+  [[nodiscard]] bool OpenFile(const std::string& path);
+  /// Writes to an already open descriptor under a name used in messages.
+  void AttachDescriptor(int fd, std::string name);
+  /// Flushes and closes; false when any write of this stream failed.
+  [[nodiscard]] bool Close();
+  /// Writes out the buffer; false once the stream has failed.
+  bool Flush();
+
+  [[nodiscard]] bool is_open() const { return fd_ >= 0; }
+  [[nodiscard]] bool failed() const { return failed_; }
+  [[nodiscard]] const std::string& name() const { return name_; }
+  [[nodiscard]] int descriptor() const { return fd_; }
+
+  /// One character; a line feed becomes CR LF.
+  void Put(char c) {
+    if (c == '\n') {
+      if (end_ - next_ < 2) FlushForRoom();
+      *next_++ = '\r';
+    } else if (next_ == end_) {
+      FlushForRoom();
+    }
+    *next_++ = c;
+  }
+
+  /// Text with line feeds translated.
+  void Write(std::string_view text) {
+    for (char c : text) Put(c);
+  }
+
+  /// Text without line-end translation.
+  void WriteRaw(std::string_view text);
+
+ private:
+  void FlushForRoom();
+
+  std::unique_ptr<char[]> block_;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  std::string name_;
+  int fd_ = -1;
+  bool owns_fd_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace orvin

@@ -1,0 +1,34 @@
+// The DXF scanner: finds group pairs through the pair automaton, stores each
+// value in the GroupStore and gives the parser one token per pair. Comment
+// pairs go to the current output at once; lines that form no pair are copied
+// to standard output.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/run_streams.h"
+#include "platform/text_reader.h"
+#include "scanner/group_store.h"
+#include "scanner/token_source.h"
+
+namespace orvin {
+
+/// One scanner per run; reads `input` from its first character.
+class Scanner final : public TokenSource {
+ public:
+  Scanner(DosTextReader& input, GroupStore& store, RunStreams& streams);
+
+  /// The token of the next pair that gives one, 0 at the end of the input.
+  int16_t yylex() override;
+  [[nodiscard]] const char* last_line() const override { return store_.last_line; }
+  /// Set by the call that meets the end of the input; stays set.
+  [[nodiscard]] bool input_ended() const { return input_ended_; }
+
+ private:
+  DosTextReader& input_;
+  GroupStore& store_;
+  RunStreams& streams_;
+  bool input_ended_ = false;
+};
+
+}  // namespace orvin

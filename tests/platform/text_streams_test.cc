@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
+#include "support/support.h"
+
+namespace orvin {
+namespace {
+
+std::string ReadAll(DosTextReader& reader) {
+  std::string seen;
+  for (int c; (c = reader.Get()) != 0;) seen.push_back(static_cast<char>(c));
+  return seen;
+}
+
+TEST(DosTextReader, DropsCarriageReturnsAndStopsAtCtrlZ) {
+  DosTextReader reader;
+  reader.OpenString("  0\r\nLINE\r\n\x1a  0\nEOF\n");
+  EXPECT_EQ(ReadAll(reader), "  0\nLINE\n");
+  EXPECT_EQ(reader.Get(), 0) << "the end stays the end";
+}
+
+TEST(DosTextReader, ReadsAFileAcrossBlockBoundaries) {
+  testing::ScratchDir dir;
+  std::string bytes;
+  for (std::size_t i = 0; i < DosTextReader::kBlockSize + 1000; ++i) bytes.push_back(i % 2 ? 'a' : '\r');
+  testing::WriteFile(dir.File("in"), bytes);
+  DosTextReader reader;
+  ASSERT_TRUE(reader.OpenFile(dir.File("in")));
+  EXPECT_EQ(ReadAll(reader), std::string((DosTextReader::kBlockSize + 1000) / 2, 'a'));
+}
+
+TEST(DosTextReader, RefusesDirectoriesAndMissingFiles) {
+  testing::ScratchDir dir;
+  DosTextReader reader;
+  EXPECT_FALSE(reader.OpenFile(dir.path()));
+  EXPECT_FALSE(reader.OpenFile(dir.File("missing")));
+}
+
+TEST(DosTextReader, ReadLineStopsAfterLineFeedOrSize) {
+  DosTextReader reader;
+  reader.OpenString("12 abc\r\nlonger line\n");
+  char line[6];
+  ASSERT_TRUE(reader.ReadLine(line, sizeof line));
+  EXPECT_STREQ(line, "12 ab");
+  ASSERT_TRUE(reader.ReadLine(line, sizeof line));
+  EXPECT_STREQ(line, "c\n");
+  ASSERT_TRUE(reader.ReadLine(line, sizeof line));
+  EXPECT_STREQ(line, "longe");
+}
+
+TEST(DosTextWriter, TranslatesLineFeedsButNotRawText) {
+  testing::ScratchDir dir;
+  DosTextWriter writer;
+  ASSERT_TRUE(writer.OpenFile(dir.File("out")));
+  writer.Write("a\nb\n");
+  writer.WriteRaw("c\n\r");
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(testing::ReadFile(dir.File("out")), "a\r\nb\r\nc\n\r");
+}
+
+TEST(DosTextWriter, LineFeedAtBlockEdgeKeepsItsCarriageReturn) {
+  testing::ScratchDir dir;
+  DosTextWriter writer;
+  ASSERT_TRUE(writer.OpenFile(dir.File("out")));
+  const std::string filler(DosTextWriter::kBlockSize - 1, 'x');
+  writer.Write(filler);
+  writer.Put('\n');
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(testing::ReadFile(dir.File("out")), filler + "\r\n");
+}
+
+TEST(DosTextWriter, FullDiskIsAStickyFailure) {
+  DosTextWriter writer;
+  ASSERT_TRUE(writer.OpenFile("/dev/full"));
+  writer.Write("record\n");
+  EXPECT_FALSE(writer.Flush());
+  EXPECT_TRUE(writer.failed());
+  EXPECT_FALSE(writer.Close());
+}
+
+}  // namespace
+}  // namespace orvin
