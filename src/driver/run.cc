@@ -1,8 +1,132 @@
 #include "driver/run.h"
 
-namespace orvin {
+#include <cassert>
 
-int Run::Execute(int, const char* const*) { return 1; }
+#include "driver/lexer_trace.h"
+#include "driver/symbol_numbers.h"
+#include "parser/parser.h"
+#include "platform/file_system.h"
+
+namespace orvin {
+namespace {
+
+constexpr const char* kBanner = "ORVELLE DXF file reader, Version 1.04\n";
+
+/// Writes "Error: <before><name><after>" to `errors`.
+void WriteError(DosTextWriter& errors, const char* before, const std::string& name,
+                const char* after) {
+  errors.Write("Error: ");
+  errors.Write(before);
+  errors.Write(name);
+  errors.Write(after);
+}
+
+}  // namespace
+
+Run::StandardStreams::StandardStreams(const RunEnvironment& environment) {
+  streams.standard_input.AttachDescriptor(environment.standard_input);
+  streams.standard_output.AttachDescriptor(environment.standard_output, "standard output");
+  streams.standard_error.AttachDescriptor(environment.standard_error, "standard error");
+}
+
+Run::Run(const RunEnvironment& environment)
+    : standard_(environment),
+      streams_(standard_.streams),
+      console_(OpenConsole(streams_)),
+      context_(store_, streams_, convert_options_, *console_),
+      converter_(context_),
+      scanner_(input_, store_, streams_) {}
+
+int Run::Execute(int argc, const char* const* argv) {
+  assert(!executed_ && "a Run is one run: make a new one for the next");
+  executed_ = true;
+  return Close(Steps(argc, argv));
+}
+
+int Run::Steps(int argc, const char* const* argv) {
+  DosTextWriter& errors = streams_.standard_error;
+  errors.Write(kBanner);
+
+  const OptionOutcome outcome = ReadOptions(argc, argv, options_);
+  if (outcome.status != OptionStatus::kRun) {
+    WriteOptionStop(outcome, errors);
+    return 1;
+  }
+  convert_options_.literal_mode = options_.literal_mode;
+  convert_options_.text_factor = options_.text_factor;
+  convert_options_.parser_trace = options_.parser_trace;
+  convert_options_.response_path = options_.response_path;
+
+  if (!OpenMainOutput()) return 1;
+  if (options_.input_path.empty()) {
+    errors.Write("Error: need an input file name.\n");
+    WriteUsage(errors);
+    return 1;
+  }
+  if (OpenInput() != 0) return 1;
+  context_.input_file = IdentifyFile(options_.input_path);
+
+  context_.next_solid_number = FirstFreeNumber("SOLID");
+  context_.next_trace_number = FirstFreeNumber("TRACE");
+
+  if (options_.debug_level == 1) {
+    RunLexerTrace(scanner_, store_, streams_.standard_output);
+    return 0;
+  }
+  Parser parser(scanner_, converter_, streams_.standard_output, streams_.standard_error,
+                options_.parser_trace);
+  return parser.Parse();
+}
+
+bool Run::OpenMainOutput() {
+  streams_.main_output = &streams_.standard_output;
+  if (!options_.output_path.empty()) {
+    // note [o never empties the input]: the input is opened after the main
+    // output, so it is compared by name before the o file is created.
+    if (!options_.input_path.empty() &&
+        IdentifyFile(options_.output_path) == IdentifyFile(options_.input_path)) {
+      WriteError(streams_.standard_error, "", options_.output_path, " is the input file.\n");
+      return false;
+    }
+    if (!streams_.output_file.OpenFile(options_.output_path)) {
+      WriteError(streams_.standard_error, "couldn't open ", options_.output_path,
+                 " for write.\n");
+      return false;
+    }
+    context_.output_file = IdentifyDescriptor(streams_.output_file.descriptor());
+    streams_.main_output = &streams_.output_file;
+  }
+  streams_.current_output = streams_.main_output;
+  return true;
+}
+
+int16_t Run::OpenInput() {
+  if (!input_.OpenFile(options_.input_path)) {
+    WriteError(streams_.standard_error, "couldn't open ", options_.input_path, " for read.\n");
+    return 1;
+  }
+  return 0;
+}
+
+int Run::Close(int status) {
+  DosTextWriter& errors = streams_.standard_error;
+  // A parse that stopped inside a block leaves its block file open.
+  if (!converter_.Finish()) status = 1;
+  streams_.current_output = streams_.main_output;
+  if (!streams_.output_file.Close()) {
+    WriteError(errors, "couldn't write ", streams_.output_file.name(), ".\n");
+    status = 1;
+  }
+  if (!streams_.standard_output.Close()) {
+    WriteError(errors, "couldn't write ", "standard output", ".\n");
+    status = 1;
+  }
+  input_.Close();
+  streams_.standard_input.Close();
+  // Standard error goes last, so that every message above reaches it.
+  if (!errors.Close()) status = 1;
+  return status;
+}
 
 int RunMain(int argc, char** argv) {
   Run run(RunEnvironment{});

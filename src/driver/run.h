@@ -1,7 +1,20 @@
 // One run of the converter: the options, the main output and the input, the
 // first free symbol numbers, and either the lexer-trace listing or the parse.
-// A Run owns all of its state, so runs can follow each other in one process.
+// A Run owns all of its state, so runs can follow each other in one process;
+// every way out, normal or not, goes back through Execute() and its closing.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "convert/convert_context.h"
+#include "convert/converter.h"
+#include "driver/options.h"
+#include "platform/console.h"
+#include "platform/run_streams.h"
+#include "platform/text_reader.h"
+#include "scanner/group_store.h"
+#include "scanner/scanner.h"
 
 namespace orvin {
 
@@ -14,16 +27,43 @@ struct RunEnvironment {
   bool use_terminal = true;
 };
 
-/// A single run over one command line.
+/// A single run over one command line; Execute() is called once.
 class Run {
  public:
-  explicit Run(const RunEnvironment& environment) : environment_(environment) {}
+  explicit Run(const RunEnvironment& environment);
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
 
   /// Runs the command line (argv[0] is the program name) and returns the exit status.
   [[nodiscard]] int Execute(int argc, const char* const* argv);
 
  private:
-  RunEnvironment environment_;
+  /// The standard streams, attached to the environment's descriptors.
+  struct StandardStreams {
+    explicit StandardStreams(const RunEnvironment& environment);
+    RunStreams streams;
+  };
+
+  /// The run's steps up to the end of the work; returns the status so far.
+  [[nodiscard]] int Steps(int argc, const char* const* argv);
+  /// Opens the MainOutput (the o file, else standard output); false after its message.
+  [[nodiscard]] bool OpenMainOutput();
+  /// Opens the input file; 0 when open, 1 after its message.
+  [[nodiscard]] int16_t OpenInput();
+  /// Closes every stream and turns lost output into its message and status 1.
+  [[nodiscard]] int Close(int status);
+
+  StandardStreams standard_;
+  RunStreams& streams_;
+  RunOptions options_;
+  GroupStore store_;
+  DosTextReader input_;
+  std::unique_ptr<Console> console_;
+  ConvertOptions convert_options_;
+  ConvertContext context_;
+  Converter converter_;
+  Scanner scanner_;
+  bool executed_ = false;
 };
 
 /// The program: one Run over the process's own streams.

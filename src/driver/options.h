@@ -1,0 +1,60 @@
+// The command line of one run: the option letters d, l, o, r, s and ?, their
+// values, and the input file name. Reading the arguments opens nothing; a
+// stop (usage asked for, an unknown letter, a missing value) is returned with
+// its letter so that the run writes the message and ends with status 1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/text_writer.h"
+
+namespace orvin {
+
+/// The character that introduces options besides '-'; this platform has none
+/// of its own, so it is '-' too (absolute paths stay file names).
+inline constexpr char kSwitchChar = '-';
+/// Longest o and r values kept; the input name is never cut.
+inline constexpr std::size_t kOptionValueLength = 100;
+/// Text factor of a run without an s option, and of an s value that reads as 0.
+inline constexpr float kDefaultTextFactor = 5.0f;
+
+/// The option values of one run.
+struct RunOptions {
+  std::string input_path;
+  std::string output_path;
+  std::string response_path;
+  /// Number of d options: exactly one is lexer-trace mode.
+  int debug_level = 0;
+  bool parser_trace = false;
+  /// Number of l options, held at the 16-bit top so it never wraps to off.
+  int16_t literal_mode = 0;
+  float text_factor = kDefaultTextFactor;
+};
+
+/// How option reading ended.
+enum class OptionStatus {
+  kRun,            ///< every argument read; the run goes on
+  kUsage,          ///< the ? option
+  kUnknownOption,  ///< a letter not in the table (the NUL of a lone "-" included)
+  kMissingValue,   ///< o, r or s as the last argument
+};
+
+/// The end of option reading, with the letter that stopped it.
+struct OptionOutcome {
+  OptionStatus status = OptionStatus::kRun;
+  char letter = '\0';
+};
+
+/// Reads argv[1..argc-1] into `options` (which starts from its defaults).
+[[nodiscard]] OptionOutcome ReadOptions(int argc, const char* const* argv, RunOptions& options);
+
+/// The s option's number: a leading decimal number, 0 when there is none.
+[[nodiscard]] float ReadTextFactor(const char* text);
+
+/// Writes the usage text, in its three pieces, to `errors`.
+void WriteUsage(DosTextWriter& errors);
+/// Writes the message of a stopped option reading, then the usage text.
+void WriteOptionStop(const OptionOutcome& outcome, DosTextWriter& errors);
+
+}  // namespace orvin
