@@ -1,14 +1,157 @@
 #include "parser/parser.h"
 
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+#include "parser/grammar.h"
+
 namespace orvin {
+namespace {
+
+#include "parse_tables.inc"
+
+static_assert(kParseTerminalCount == kTerminalCount);
+static_assert(kParseNonterminalCount == grammar::kNonterminalCount);
+static_assert(kParseRuleCount == grammar::kRuleCount);
+
+/// The deepest stack any input can build is 20 states; this is the hard limit.
+constexpr int kStackLimit = 150;
+
+/// A trace line under construction; no allocation, no stdio.
+class TraceLine {
+ public:
+  TraceLine& Text(const char* text) {
+    while (*text != '\0' && length_ < kCapacity) buffer_[length_++] = *text++;
+    return *this;
+  }
+  TraceLine& Decimal(int value) {
+    if (value < 0) {
+      Text("-");
+      return Digits(static_cast<unsigned>(-static_cast<long>(value)), 10);
+    }
+    return Digits(static_cast<unsigned>(value), 10);
+  }
+  TraceLine& Octal(unsigned value) { return Digits(value, 8); }
+  void WriteTo(DosTextWriter& out) const { out.Write(std::string_view(buffer_, length_)); }
+
+ private:
+  static constexpr std::size_t kCapacity = 80;
+
+  TraceLine& Digits(unsigned value, unsigned base) {
+    char digits[16];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + value % base);
+      value /= base;
+    } while (value != 0);
+    while (count > 0 && length_ < kCapacity) buffer_[length_++] = digits[--count];
+    return *this;
+  }
+
+  char buffer_[kCapacity];
+  std::size_t length_ = 0;
+};
+
+}  // namespace
 
 Parser::Parser(TokenSource& tokens, ActionSink& actions, DosTextWriter& trace,
                DosTextWriter& errors, bool parser_trace)
     : tokens_(tokens), actions_(actions), trace_(trace), errors_(errors),
       parser_trace_(parser_trace) {}
 
-int16_t Parser::Parse() { return 1; }
+// note [reduction moments]
+// When an action runs decides what it finds in the GroupStore, which holds
+// only the latest value of each group code. The engine asks the scanner for
+// a token only when the state needs one to decide: a state without shifts and
+// with a single reduction reduces at once, before the next pair is scanned
+// ("at once": the empty marker rules that set an entity's defaults, the
+// SOLID/3DFACE keyword, ENDBLK, ENDTAB, SEQEND). A state that shifts reads the
+// next token first, and if it cannot shift it takes its default reduction,
+// whether or not that token may legally follow ("next": an entity is reduced
+// on the keyword pair after its value pairs, which leaves its values in
+// place). Packing the tables (merging defaults into shifting states, reducing
+// before reading elsewhere) would move these moments, so the tables keep one
+// plain entry per state and terminal, and errors are found only in states
+// without any reduction.
+int16_t Parser::Parse() {
+  int16_t stack[kStackLimit];
+  int depth = 0;
+  int state = 0;
+  int16_t lookahead = -1;  // -1: none read yet
+  const auto read = [&] {
+    if (lookahead < 0) {
+      const int16_t token = tokens_.yylex();
+      lookahead = token < 0 ? int16_t{0} : token;
+    }
+  };
 
-void Parser::ReportError(const char*) {}
+  for (;;) {
+    // Push.
+    if (parser_trace_) {
+      TraceLine line;
+      line.Text("state ").Decimal(state).Text(", char 0").Octal(static_cast<uint16_t>(lookahead)).Text("\n");
+      line.WriteTo(trace_);
+    }
+    if (depth == kStackLimit) {
+      ReportError("parser stack overflow");
+      return 1;
+    }
+    stack[depth++] = static_cast<int16_t>(state);
+
+    // Decide: shift when the state can and the look-ahead fits.
+    int rule = -1;
+    if (state == kAcceptState) {
+      read();
+      if (lookahead == kEndOfInput) return 0;
+    } else if (kStateHasShifts[state] || kReductionCount[state] > 1) {
+      read();
+      const int terminal = grammar::TerminalIndex(lookahead);
+      if (terminal >= 0 && kShiftTarget[state][terminal] >= 0) {
+        state = kShiftTarget[state][terminal];
+        lookahead = -1;
+        continue;
+      }
+      rule = terminal >= 0 && kReduceRule[state][terminal] >= 0 ? kReduceRule[state][terminal]
+                                                                : kDefaultReduction[state];
+    } else {
+      rule = kDefaultReduction[state];  // the only reduction, without reading
+    }
+
+    // Error: neither a shift nor a reduction. Nothing is recovered; the pop
+    // lines show the stack from the top down, and the bottom state uncovers -1.
+    if (rule < 0) {
+      ReportError("syntax error");
+      if (parser_trace_) {
+        while (depth > 0) {
+          --depth;
+          TraceLine line;
+          line.Text("error recovery pops state ").Decimal(stack[depth]).Text(", uncovers ")
+              .Decimal(depth > 0 ? stack[depth - 1] : -1).Text("\n");
+          line.WriteTo(trace_);
+        }
+      }
+      return 1;
+    }
+
+    // Reduce: pop the right side, go to the left side, run the action.
+    if (parser_trace_) {
+      TraceLine line;
+      line.Text("reduce ").Decimal(rule).Text("\n");
+      line.WriteTo(trace_);
+    }
+    depth -= kRuleLength[rule];
+    assert(depth >= 1);
+    state = kGotoTarget[stack[depth - 1]][kRuleLeftSide[rule]];
+    if (kRuleHasAction[rule] && !actions_.OnReduce(rule)) return 1;
+  }
+}
+
+void Parser::ReportError(const char* message) {
+  errors_.Write(message);
+  errors_.Write(": ");
+  errors_.Write(tokens_.last_line());
+  errors_.Put('\n');
+}
 
 }  // namespace orvin
