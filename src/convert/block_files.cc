@@ -1,6 +1,105 @@
 #include "convert/block_files.h"
+
+#include <cassert>
+#include <cstring>
+#include <string>
+
+#include "convert/record_writer.h"
+#include "platform/file_system.h"
+
 namespace orvin {
-bool BlockFiles::Begin() { return true; }
-bool BlockFiles::End() { return true; }
-bool BlockFiles::CloseAtExit() { return true; }
+namespace {
+
+// note [symbol name characters]
+// The six characters of "*><|\"'" may not stand in a symbol name of the
+// drafting package; '/' and '\' would lead the file out of the current
+// directory. Each of them becomes '$', after one warning per block.
+constexpr const char* kForbidden = "*><|\"'/\\";
+
+void WriteNamed(DosTextWriter& errors, const char* before, const char* name, const char* after) {
+  errors.Write(before);
+  errors.Write(name);
+  errors.Write(after);
+}
+
+}  // namespace
+
+void SetSymbolName(ConvertContext& context, const char* text) {
+  constexpr std::size_t kMax = sizeof(context.symbol_name) - 1;
+  std::strncpy(context.symbol_name, text, kMax);
+  context.symbol_name[kMax] = '\0';
+}
+
+bool OpenNamedOutput(ConvertContext& context, DosTextWriter& file) {
+  DosTextWriter& errors = context.streams.standard_error;
+  const char* name = context.symbol_name;
+  const std::string path(name);
+  if (path.empty() || path == "." || path == "..") {
+    WriteNamed(errors, "Error: couldn't open ", name, " for write.\n");
+    return false;
+  }
+  // note [outputs never replace the input]: checked by device and inode
+  // before the file is emptied, so links and other spellings are caught too.
+  const FileIdentity existing = IdentifyFile(path);
+  if (existing == context.input_file) {
+    WriteNamed(errors, "Error: ", name, " is the input file.\n");
+    return false;
+  }
+  if (existing == context.output_file) {
+    WriteNamed(errors, "Error: ", name, " is the output file.\n");
+    return false;
+  }
+  if (!file.OpenFile(path)) {
+    WriteNamed(errors, "Error: couldn't open ", name, " for write.\n");
+    return false;
+  }
+  return true;
+}
+
+bool BlockFiles::Begin() {
+  assert(!block_file_.is_open() && "blocks do not nest");
+  const GroupStore& store = context_.store;
+  SetSymbolName(context_, store.Text(2));
+  char* name = context_.symbol_name;
+  if (std::strpbrk(name, kForbidden) != nullptr) {
+    WriteNamed(context_.streams.standard_error, "Illegal char found in symbol name ", name,
+               ".  Substituting '$' for it.\n");
+    for (char* c = std::strpbrk(name, kForbidden); c != nullptr; c = std::strpbrk(c, kForbidden)) {
+      *c = '$';
+    }
+  }
+  if (!OpenNamedOutput(context_, block_file_)) return false;
+  return_stream_ = context_.streams.current_output;
+  context_.streams.current_output = &block_file_;
+  // note [origin rounding]: the base point times 1000 is rounded once to a
+  // 32-bit real; entity coordinates keep their full double product, so a
+  // point on the base point comes out as the rounding residual.
+  context_.origin.x = static_cast<float>(static_cast<double>(store.Real(10)) * COORD_SCALE);
+  context_.origin.y = static_cast<float>(static_cast<double>(store.Real(20)) * COORD_SCALE);
+  return true;
+}
+
+bool BlockFiles::End() {
+  assert(block_file_.is_open() && return_stream_ != nullptr);
+  const bool written = CloseBlockFile();
+  context_.origin = Origin{};
+  return written;
+}
+
+bool BlockFiles::CloseAtExit() {
+  if (!block_file_.is_open()) return true;
+  return CloseBlockFile();
+}
+
+bool BlockFiles::CloseBlockFile() {
+  const bool written = block_file_.Close();
+  context_.streams.current_output = return_stream_;
+  return_stream_ = nullptr;
+  if (!written) {
+    WriteNamed(context_.streams.standard_error, "Error: couldn't write ",
+               block_file_.name().c_str(), ".\n");
+  }
+  return written;
+}
+
 }  // namespace orvin

@@ -1,11 +1,22 @@
 // Block files: each DXF block's entities go to a file named after the block,
-// relative to its base point.
+// relative to its base point. Also the naming and opening rules that block
+// files and symbol files share: names stay in the current directory, and no
+// such file may replace the run's input or its o file.
 #pragma once
 
 #include "convert/convert_context.h"
 #include "platform/text_writer.h"
 
 namespace orvin {
+
+/// Copies the first 40 characters of `text` into SymbolName.
+void SetSymbolName(ConvertContext& context, const char* text);
+
+/// Opens `file` "wt" under SymbolName in the current directory. False (with
+/// its message on standard error) when the name is no file that may or can be
+/// created here: "", ".", "..", the input file, the o file, or a name the file
+/// system refuses.
+[[nodiscard]] bool OpenNamedOutput(ConvertContext& context, DosTextWriter& file);
 
 /// The block-start and block-end actions and the open block file.
 class BlockFiles {
@@ -22,6 +33,10 @@ class BlockFiles {
   [[nodiscard]] bool CloseAtExit();
 
  private:
+  /// Closes the block file and restores the return stream; false (with its
+  /// message) when a write of the file failed.
+  [[nodiscard]] bool CloseBlockFile();
+
   ConvertContext& context_;
   DosTextWriter block_file_;
   DosTextWriter* return_stream_ = nullptr;

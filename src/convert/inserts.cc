@@ -1,5 +1,26 @@
 #include "convert/inserts.h"
+
+#include "convert/block_files.h"
+#include "convert/record_writer.h"
+
 namespace orvin {
-void Inserts::Start() {}
-void Inserts::End() {}
+
+// The defaults go into the slots themselves, before the entity's pairs are
+// read, so an INSERT without 41 or 50 never shows an earlier entity's values.
+void Inserts::Start() {
+  context_.store.SetReal(50, 0.0f);
+  context_.store.SetReal(41, 1.0f);
+}
+
+void Inserts::End() {
+  const GroupStore& store = context_.store;
+  SetSymbolName(context_, store.Text(2));
+  const int16_t layer = context_.options.literal_mode != 0 ? context_.LookupLayer() : 0;
+  WriteSymbolRecord(*context_.streams.current_output, layer,
+                    OutputCoord(store.Real(10), context_.origin.x),
+                    OutputCoord(store.Real(20), context_.origin.y),
+                    static_cast<double>(store.Real(41)), static_cast<double>(store.Real(50)),
+                    context_.symbol_name);
+}
+
 }  // namespace orvin

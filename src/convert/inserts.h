@@ -1,4 +1,6 @@
-// INSERT: one "m" record that places a block.
+// INSERT: one "m" record that places a block, at the insertion point, with
+// the x scale and rotation, under the name as the INSERT gives it (cut to 40
+// characters, forbidden characters kept).
 #pragma once
 
 #include "convert/convert_context.h"
@@ -12,6 +14,7 @@ class Inserts {
 
   /// Group 50 := 0.0, group 41 := 1.0.
   void Start();
+  /// Writes the "m" record to the current output.
   void End();
 
  private:

@@ -1,6 +1,9 @@
-// SOLID, 3DFACE and TRACE: each outline goes to a numbered symbol file, and
-// the current output gets the "m" record that places it.
+// SOLID, 3DFACE and TRACE: each outline goes to a numbered symbol file
+// (SOLID.nnn or TRACE.nnn), drawn relative to the first corner, and the
+// current output gets the "m" record that places it at that corner.
 #pragma once
+
+#include <cstdint>
 
 #include "convert/convert_context.h"
 #include "platform/text_writer.h"
@@ -10,6 +13,14 @@ namespace orvin {
 /// The symbol-file actions.
 class SymbolFiles {
  public:
+  /// One outline edge, from corner `from` to corner `to` (0 to 3).
+  struct Edge {
+    int8_t from;
+    int8_t to;
+    /// Left out when corners 3 and 4 hold equal stored reals.
+    bool skip_if_3_is_4;
+  };
+
   explicit SymbolFiles(ConvertContext& context) : context_(context) {}
 
   /// Notes which keyword began the entity that the SOLID action will convert.
@@ -19,6 +30,9 @@ class SymbolFiles {
   [[nodiscard]] bool Solid();
 
  private:
+  /// Writes the symbol file `prefix` + the counter's number and its "m" record.
+  [[nodiscard]] bool WriteSymbol(const char* prefix, int32_t& counter, const Edge (&edges)[4]);
+
   ConvertContext& context_;
   DosTextWriter symbol_file_;
   bool is_3dface_ = false;
