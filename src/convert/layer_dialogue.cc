@@ -1,5 +1,174 @@
 #include "convert/layer_dialogue.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
 namespace orvin {
-bool LayerDialogue::Run() { return true; }
-void ReadConsoleAnswer(Console&, int, char* buffer) { buffer[0] = '\0'; }
+namespace {
+
+/// An answer line: 79 characters and its terminator; a longer line comes in pieces.
+constexpr int kAnswerLineSize = 80;
+/// The longest word taken from the console.
+constexpr int kConsoleWordLength = 126;
+constexpr std::size_t kResponsePathLength = 100;
+
+__attribute__((format(printf, 2, 3))) void ConsolePrintf(Console& console, const char* format,
+                                                         ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  const int length = std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (length < 0) return;
+  const std::size_t size =
+      static_cast<std::size_t>(length) < sizeof text ? static_cast<std::size_t>(length)
+                                                     : sizeof text - 1;
+  console.Write(std::string_view(text, size));
+}
+
+__attribute__((format(printf, 2, 3))) void StreamPrintf(DosTextWriter& stream,
+                                                        const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  const int length = std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (length < 0) return;
+  const std::size_t size =
+      static_cast<std::size_t>(length) < sizeof text ? static_cast<std::size_t>(length)
+                                                     : sizeof text - 1;
+  stream.Write(std::string_view(text, size));
+}
+
+bool IsWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+int16_t LeadingInteger(const char* line) {
+  while (IsWhiteSpace(*line)) ++line;
+  const bool negative = *line == '-';
+  if (*line == '-' || *line == '+') ++line;
+  // note [16-bit answers]: a layer number is 16-bit; of a longer number only
+  // its low 16 bits remain, so the sum wraps as an unsigned 16-bit value.
+  uint16_t value = 0;
+  for (; *line >= '0' && *line <= '9'; ++line) {
+    value = static_cast<uint16_t>(value * 10u + static_cast<unsigned>(*line - '0'));
+  }
+  if (negative) value = static_cast<uint16_t>(0u - value);
+  return static_cast<int16_t>(value);
+}
+
+void ReadConsoleAnswer(Console& console, int n, char* buffer) {
+  char word[kConsoleWordLength + 1];
+  (void)console.ReadWord(word, kConsoleWordLength);
+  console.DropPending();
+  console.Write("\n");
+  const char* from = word;
+  while (*from == ' ') ++from;
+  int length = 0;
+  while (length < n - 1 && from[length] != '\0') {
+    buffer[length] = from[length];
+    ++length;
+  }
+  buffer[length] = '\0';
+}
+
+bool LayerDialogue::Run() {
+  Console& console = context_.console;
+  ConvertOptions& options = context_.options;
+  LayerMap& layers = context_.layers;
+  const char* path = options.response_path.c_str();
+
+  enum class Mode { kRead, kCreate, kAsk };
+  Mode mode = Mode::kAsk;
+  DosTextReader* answers = &context_.streams.standard_input;
+  if (!options.response_path.empty()) {
+    if (response_in_.OpenFile(options.response_path)) {
+      mode = Mode::kRead;
+      answers = &response_in_;
+    } else {
+      mode = Mode::kCreate;
+      if (!response_out_.OpenFile(options.response_path)) {
+        ConsolePrintf(console, "Error opening %s for write.  Exiting.\n\r", path);
+        return false;
+      }
+    }
+  }
+
+  if (mode != Mode::kRead) {
+    console.Write("Now I need to know the Orvelle layers corresponding to\n\r");
+    console.Write("the layers defined in this AUTOCAD(tm) file.  In response to\n\r");
+    console.Write("each AUTOCAD layer name, please enter the NUMBER of the\n\r");
+    console.Write("corresponding OV layer.\n\r");
+  }
+  if (mode == Mode::kCreate) {
+    ConsolePrintf(console, "Can't open %s for reading.\n\r", path);
+    console.Write("Creating it from user responses.\n\r");
+  }
+  if (mode == Mode::kAsk && !Ask(answers)) return false;
+
+  // note [answers after the end]: when the answer source ends, the entries
+  // left keep getting the last number read in this dialogue, or 0 when none
+  // was read yet.
+  int16_t last = 0;
+  for (int i = 0; i < layers.count(); ++i) {
+    if (mode != Mode::kRead) {
+      ConsolePrintf(console, "ACAD layer = %s, color number = %d.  Equiv. Orvelle layer is:  ",
+                    layers.name(i), layers.number(i));
+    }
+    last = ReadAnswer(*answers, last);
+    if (mode == Mode::kCreate) {
+      StreamPrintf(response_out_, "%d = %s (%d)\n", last, layers.name(i), layers.number(i));
+    }
+    layers.set_number(i, last);
+  }
+
+  if (options.parser_trace) {
+    for (int i = 0; i < layers.count(); ++i) {
+      StreamPrintf(context_.streams.standard_output,
+                   "ACAD layer = %s, Equivalent Orvelle layer is: %d\n", layers.name(i),
+                   layers.number(i));
+    }
+  }
+  return CloseResponseFiles();
+}
+
+bool LayerDialogue::Ask(DosTextReader*& answers) {
+  Console& console = context_.console;
+  char reply[kAnswerLineSize];
+  console.Write("Do you want to use a file of responses? (y or n) ");
+  ReadConsoleAnswer(console, kAnswerLineSize, reply);
+  if (reply[0] != 'y' && reply[0] != 'Y') return true;
+
+  console.Write("What is the name of the response file? ");
+  ReadConsoleAnswer(console, kAnswerLineSize, reply);
+  context_.options.response_path.assign(reply, std::min(std::strlen(reply), kResponsePathLength));
+  if (!response_in_.OpenFile(context_.options.response_path)) {
+    ConsolePrintf(console, "Error opening %s for read.  Exiting.\n",
+                  context_.options.response_path.c_str());
+    return false;
+  }
+  answers = &response_in_;
+  return true;
+}
+
+int16_t LayerDialogue::ReadAnswer(DosTextReader& answers, int16_t last) {
+  char line[kAnswerLineSize];
+  if (!answers.ReadLine(line, kAnswerLineSize)) return last;
+  return LeadingInteger(line);
+}
+
+bool LayerDialogue::CloseResponseFiles() {
+  response_in_.Close();
+  if (!response_out_.is_open()) return true;
+  const std::string name = response_out_.name();
+  if (response_out_.Close()) return true;
+  StreamPrintf(context_.streams.standard_error, "Error: couldn't write %s.\n", name.c_str());
+  return false;
+}
+
 }  // namespace orvin

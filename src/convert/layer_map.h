@@ -19,7 +19,8 @@ class LayerMap {
   /// Appends the entry of the LAYER table just read (group 2 and group 62);
   /// warns on `errors` and stores nothing when the map is full.
   void RecordLayer(const GroupStore& store, DosTextWriter& errors);
-  /// The number for the group-8 text of the moment, 0 when it is in no entry.
+  /// The number of the first entry equal to the first 20 characters of the
+  /// group-8 text of the moment; 0 when there is none.
   [[nodiscard]] int16_t LookupLayer(const GroupStore& store) const;
 
   [[nodiscard]] int count() const { return count_; }

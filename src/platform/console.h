@@ -23,7 +23,9 @@ class Console {
   virtual void DropPending() = 0;
 };
 
-/// The terminal console, or the fallback over the run's streams.
-[[nodiscard]] std::unique_ptr<Console> OpenConsole(RunStreams& streams);
+/// The controlling terminal when `use_terminal` is set and /dev/tty opens;
+/// otherwise the fallback over the run's standard error and standard input.
+[[nodiscard]] std::unique_ptr<Console> OpenConsole(RunStreams& streams,
+                                                   bool use_terminal = true);
 
 }  // namespace orvin
