@@ -9,6 +9,7 @@
 #include "platform/run_streams.h"
 #include "platform/text_reader.h"
 #include "scanner/group_store.h"
+#include "scanner/pair_automaton.h"
 #include "scanner/token_source.h"
 
 namespace orvin {
@@ -25,9 +26,14 @@ class Scanner final : public TokenSource {
   [[nodiscard]] bool input_ended() const { return input_ended_; }
 
  private:
-  DosTextReader& input_;
+  /// Classifies a text pair and stores its value; the token.
+  int16_t TextPair(int code, char* value, int value_length);
+  /// Copies the first `length` characters of the pair text into last_line, cut to fit.
+  void SetLastLine(const char* text, int length);
+
   GroupStore& store_;
   RunStreams& streams_;
+  PairAutomaton automaton_;
   bool input_ended_ = false;
 };
 

@@ -1,0 +1,220 @@
+#include "scanner/pair_automaton.h"
+
+#include <cassert>
+#include <cstring>
+
+namespace orvin {
+namespace {
+
+constexpr int kStateCount = 19;
+/// No transition; state 0 is only ever a start state, so 0 can mark it.
+constexpr uint8_t kNoState = 0;
+
+/// next[state][character]: the state after the character, or kNoState.
+struct TransitionTable {
+  uint8_t next[kStateCount][256] = {};
+};
+
+constexpr void Set(TransitionTable& table, int state, int first, int last, int next) {
+  for (int c = first; c <= last; ++c) table.next[state][c] = static_cast<uint8_t>(next);
+}
+constexpr void Set(TransitionTable& table, int state, const char* characters, int next) {
+  for (; *characters != '\0'; ++characters) {
+    table.next[state][static_cast<unsigned char>(*characters)] = static_cast<uint8_t>(next);
+  }
+}
+
+// States 1-6 read the code line (1 before its first space, 2 among its
+// spaces, 3-6 after the first digit of a code of the text, real, integer or
+// comment kind), 8-10 and 14 its further digits; 7, 12, 13 and 17 read the
+// value line of a text, real, integer and comment pair; 11, 15, 16 and 18
+// accept. Bytes 128-255 are ordinary characters only in text and comment
+// values; the character 0 has no transition anywhere.
+constexpr TransitionTable BuildTransitions() {
+  TransitionTable t;
+  Set(t, 1, " ", 2);
+  Set(t, 2, " ", 2);
+  Set(t, 2, "08", 3);
+  Set(t, 2, "12345", 4);
+  Set(t, 2, "67", 5);
+  Set(t, 2, "9", 6);
+  Set(t, 3, "\n", 7);
+  Set(t, 4, "\n", 7);
+  Set(t, 4, '0', '9', 8);
+  Set(t, 5, "\n", 7);
+  Set(t, 5, '0', '9', 9);
+  Set(t, 6, "\n", 7);
+  Set(t, 6, "9", 10);
+  Set(t, 7, 1, 255, 7);
+  Set(t, 7, "\n", 11);
+  Set(t, 8, "\n", 12);
+  Set(t, 9, "\n", 13);
+  Set(t, 10, "9", 14);
+  Set(t, 12, " +-.Ee", 12);
+  Set(t, 12, '0', '9', 12);
+  Set(t, 12, "\n", 15);
+  Set(t, 13, " +-", 13);
+  Set(t, 13, '0', '9', 13);
+  Set(t, 13, "\n", 16);
+  Set(t, 14, "\n", 17);
+  Set(t, 17, 1, 255, 17);
+  Set(t, 17, "\n", 18);
+  return t;
+}
+
+constexpr TransitionTable kTransitions = BuildTransitions();
+
+/// The rule that each state accepts, 0 for the states that accept none.
+constexpr int16_t kRuleOfState[kStateCount] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kPairText, 0, 0, 0, kPairReal, kPairInt, 0, kPairComment};
+
+/// The value-line states, whose characters loop until the newline.
+constexpr bool kValueLine[kStateCount] = {
+    false, false, false, false, false, false, false, true, false, false,
+    false, false, true,  true,  false, false, false, true, false};
+
+constexpr bool HasTransitions(int state) {
+  for (int c = 0; c < 256; ++c) {
+    if (kTransitions.next[state][c] != kNoState) return true;
+  }
+  return false;
+}
+
+constexpr bool AcceptingStatesAreFinal() {
+  for (int s = 0; s < kStateCount; ++s) {
+    if (kRuleOfState[s] != 0 && HasTransitions(s)) return false;
+  }
+  return true;
+}
+
+constexpr bool NoTransitionOnZero() {
+  for (int s = 0; s < kStateCount; ++s) {
+    if (kTransitions.next[s][0] != kNoState) return false;
+  }
+  return true;
+}
+
+constexpr bool HighBytesOnlyInTextValues() {
+  for (int s = 0; s < kStateCount; ++s) {
+    for (int c = 128; c < 256; ++c) {
+      const bool allowed = s == 7 || s == 17;
+      if ((kTransitions.next[s][c] != kNoState) != allowed) return false;
+    }
+  }
+  return true;
+}
+
+// Every value-line state leaves its loop only by the newline, into a state
+// that accepts; MatchPair's run over a value line relies on it.
+constexpr bool ValueLinesEndInAcceptance() {
+  for (int s = 0; s < kStateCount; ++s) {
+    if (!kValueLine[s]) continue;
+    for (int c = 0; c < 256; ++c) {
+      const int next = kTransitions.next[s][c];
+      if (next == kNoState || next == s) continue;
+      if (c != '\n' || kRuleOfState[next] == 0) return false;
+    }
+  }
+  return true;
+}
+
+static_assert(!HasTransitions(0), "state 0 reads nothing");
+static_assert(AcceptingStatesAreFinal(), "an accepting state ends reading at once");
+static_assert(NoTransitionOnZero(), "NUL ends the input wherever it stands");
+static_assert(HighBytesOnlyInTextValues());
+static_assert(ValueLinesEndInAcceptance());
+static_assert(kTransitions.next[1][' '] == 2 && kTransitions.next[2]['5'] == 4 &&
+              kTransitions.next[4]['9'] == 8 && kTransitions.next[12]['\n'] == 15);
+
+}  // namespace
+
+PairAutomaton::PairAutomaton(DosTextReader& input, DosTextWriter& standard_output)
+    : input_(input), standard_output_(standard_output) {}
+
+int16_t PairAutomaton::MatchPair() {
+  if (ended_) return kPairEnd;
+  for (;;) {
+    if (previous_char_ == '\n') {
+      const int16_t rule = Attempt();
+      if (rule != kPairEnd) return rule;
+    }
+    // No rule matched. The first character of TokenText is the attempt's
+    // first character, or, after an attempt in state 0 (which reads nothing),
+    // the character last copied below.
+    if (token_text_[0] == '\0') break;
+    // note [line-by-line resync]: once the first character of a line that
+    // fits no rule has been copied, PreviousChar is no newline, so every
+    // attempt until the line's newline starts in state 0, reads nothing and
+    // fails; each failure copies one more character. This loop does exactly
+    // that, up to and including the newline, and the next attempt starts at
+    // the next line. A pair whose value line breaks its rule thus costs only
+    // its code line: the value line is tried as a code line in turn. A 0
+    // (a NUL byte, or the reader's end) is not copied and ends the input.
+    for (;;) {
+      const int c = ReadChar();
+      token_text_[0] = static_cast<char>(c);
+      previous_char_ = static_cast<int16_t>(c);
+      if (c == 0) break;
+      EchoChar(c);
+      if (c == '\n') break;
+    }
+    if (previous_char_ == 0) break;
+  }
+  pushback_size_ = 0;
+  ended_ = true;
+  return kPairEnd;
+}
+
+int16_t PairAutomaton::Attempt() {
+  int state = 1;
+  int length = 0;
+  // An attempt that has read kLongestPair characters reads no further and
+  // fails like one that meets a character without a transition.
+  while (length < kLongestPair) {
+    int c;
+    int next;
+    if (kValueLine[state] && pushback_size_ == 0) {
+      // The common path: a value line straight from the input, one table
+      // look-up per character, its trail entries written in one go.
+      const uint8_t* row = kTransitions.next[state];
+      const int start = length;
+      for (;;) {
+        c = input_.Get();
+        next = row[c];
+        if (next != state || length == kLongestPair - 1) break;
+        token_text_[length++] = static_cast<char>(c);
+      }
+      std::memset(state_trail_ + start, state, static_cast<std::size_t>(length - start));
+    } else {
+      c = ReadChar();
+      next = kTransitions.next[state][c];
+    }
+    token_text_[length] = static_cast<char>(c);
+    if (next == kNoState) {
+      UnreadChar(c);
+      break;
+    }
+    state_trail_[length++] = static_cast<uint8_t>(next);
+    if (kRuleOfState[next] != 0) {
+      token_text_[length] = '\0';
+      token_length_ = length;
+      previous_char_ = static_cast<int16_t>(c);
+      return kRuleOfState[next];
+    }
+    state = next;
+  }
+  BackUp(length);
+  return kPairEnd;
+}
+
+void PairAutomaton::BackUp(int length) {
+  // The trail is walked from its last entry: an accepting state would be the
+  // match, but accepting states end reading at once, so a failed attempt has
+  // none and gives back every character it read.
+  for (int i = length; i-- > 0;) {
+    assert(kRuleOfState[state_trail_[i]] == 0);
+    UnreadChar(static_cast<unsigned char>(token_text_[i]));
+  }
+}
+
+}  // namespace orvin
