@@ -1,8 +1,9 @@
 #include "driver/options.h"
 
-#include <cctype>
-#include <cstdlib>
+#include <cstring>
 #include <limits>
+
+#include "scanner/value_conversion.h"
 
 namespace orvin {
 namespace {
@@ -24,30 +25,8 @@ bool TakesValue(char letter) {
 }  // namespace
 
 float ReadTextFactor(const char* text) {
-  // The longest prefix of the form: white space, sign, digits with an
-  // optional point, and an exponent only when it has digits. Anything else
-  // (inf, nan, hexadecimal) is no number.
-  const char* p = text;
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  const char* start = p;
-  if (*p == '+' || *p == '-') ++p;
-  int digits = 0;
-  while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++digits;
-  if (*p == '.') {
-    ++p;
-    while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++digits;
-  }
-  if (digits == 0) return 0.0f;
-  if (*p == 'e' || *p == 'E') {
-    const char* q = p + 1;
-    if (*q == '+' || *q == '-') ++q;
-    if (std::isdigit(static_cast<unsigned char>(*q))) {
-      while (std::isdigit(static_cast<unsigned char>(*q))) ++q;
-      p = q;
-    }
-  }
-  const std::string number(start, p);
-  return std::strtof(number.c_str(), nullptr);
+  float value = 0.0f;
+  return ConvertReal(text, text + std::strlen(text), value) ? value : 0.0f;
 }
 
 OptionOutcome ReadOptions(int argc, const char* const* argv, RunOptions& options) {
