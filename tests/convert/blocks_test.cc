@@ -1,0 +1,267 @@
+// Block files: the file name made from the block name, the switch of the
+// current output and the Origin, and the refusals that keep every output in
+// the current directory and away from the run's input and o file.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "convert/block_files.h"
+#include "convert/inserts.h"
+#include "support/support.h"
+
+namespace orvin {
+namespace {
+
+using orvin::testing::ReadFile;
+using orvin::testing::ScratchDir;
+using orvin::testing::WriteFile;
+
+class SilentConsole final : public Console {
+ public:
+  void Write(std::string_view) override {}
+  int ReadWord(char*, int) override { return 0; }
+  void DropPending() override {}
+};
+
+// The context runs with its working directory in a scratch directory; the
+// main output and standard error go to files of another one, so that the
+// working directory holds nothing but what the actions create.
+class BlockFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(work_.path().empty());
+    saved_cwd_ = std::filesystem::current_path();
+    ASSERT_EQ(::chdir(work_.path().c_str()), 0);
+    ASSERT_TRUE(streams_.output_file.OpenFile(logs_.File("main")));
+    ASSERT_TRUE(streams_.standard_error.OpenFile(logs_.File("errors")));
+    streams_.main_output = &streams_.output_file;
+    streams_.current_output = &streams_.output_file;
+  }
+  void TearDown() override { std::filesystem::current_path(saved_cwd_); }
+
+  void BeginBlock(const char* name, float x, float y) {
+    store_.SetText(2, name);
+    store_.SetReal(10, x);
+    store_.SetReal(20, y);
+  }
+  std::string Errors() {
+    (void)streams_.standard_error.Flush();
+    return ReadFile(logs_.File("errors"));
+  }
+  std::string Main() {
+    (void)streams_.output_file.Flush();
+    return ReadFile(logs_.File("main"));
+  }
+  std::vector<std::string> WorkFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(work_.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  /// An INSERT of `name` at (x, y), written through the inserts' own actions.
+  void Insert(const char* name, float x, float y) {
+    inserts_.Start();
+    store_.SetText(2, name);
+    store_.SetReal(10, x);
+    store_.SetReal(20, y);
+    inserts_.End();
+  }
+
+  ScratchDir work_;
+  ScratchDir logs_;
+  std::filesystem::path saved_cwd_;
+  GroupStore store_;
+  RunStreams streams_;
+  ConvertOptions options_;
+  SilentConsole console_;
+  ConvertContext context_{store_, streams_, options_, console_};
+  BlockFiles blocks_{context_};
+  Inserts inserts_{context_};
+};
+
+const std::string kWarning = ".  Substituting '$' for it.\r\n";
+
+struct NameCase {
+  const char* block_name;
+  const char* file_name;
+  std::string message;
+};
+
+TEST_F(BlockFilesTest, FileNameFromBlockName) {
+  const std::string long_name(41, 'L');
+  const NameCase cases[] = {
+      {"DOOR", "DOOR", ""},
+      {"door.sym", "door.sym", ""},
+      {"*U12", "$U12", "Illegal char found in symbol name *U12" + kWarning},
+      {"A<B>C", "A$B$C", "Illegal char found in symbol name A<B>C" + kWarning},
+      {"|\"'*", "$$$$", "Illegal char found in symbol name |\"'*" + kWarning},
+      {"../x", "..$x", "Illegal char found in symbol name ../x" + kWarning},
+      {"a/b", "a$b", "Illegal char found in symbol name a/b" + kWarning},
+      {"a\\b", "a$b", "Illegal char found in symbol name a\\b" + kWarning},
+      {"with blank:%s", "with blank:%s", ""},
+      {long_name.c_str(), "LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL", ""},
+  };
+  std::string errors;
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.block_name);
+    BeginBlock(c.block_name, 0.0f, 0.0f);
+    ASSERT_TRUE(blocks_.Begin());
+    EXPECT_STREQ(context_.symbol_name, c.file_name);
+    EXPECT_TRUE(blocks_.End());
+    errors += c.message;
+    EXPECT_EQ(Errors(), errors);
+    EXPECT_TRUE(std::filesystem::is_regular_file(work_.File(c.file_name)));
+    EXPECT_EQ(ReadFile(work_.File(c.file_name)), "");
+    std::filesystem::remove(work_.File(c.file_name));
+  }
+  EXPECT_TRUE(WorkFiles().empty());
+  EXPECT_EQ(Main(), "");
+}
+
+// A LINE-like record: whatever goes to the current output inside the block
+// lands in the block file, relative to the base point; after the block the
+// main output and the Origin (0, 0) are back.
+TEST_F(BlockFilesTest, BlockSwitchesOutputAndOrigin) {
+  BeginBlock("DOOR", 2.0f, 3.0f);
+  ASSERT_TRUE(blocks_.Begin());
+  EXPECT_NE(streams_.current_output, &streams_.output_file);
+  EXPECT_EQ(context_.origin.x, 2000.0f);
+  EXPECT_EQ(context_.origin.y, 3000.0f);
+  Insert("WINDOW", 2.0f, 3.0f);
+  Insert("*U3", 4.0f, 3.0f);
+  ASSERT_TRUE(blocks_.End());
+  EXPECT_EQ(streams_.current_output, &streams_.output_file);
+  EXPECT_EQ(context_.origin.x, 0.0f);
+  EXPECT_EQ(context_.origin.y, 0.0f);
+  Insert("DOOR", 2.0f, 3.0f);
+
+  EXPECT_EQ(ReadFile(work_.File("DOOR")),
+            "m 0 0 0 1 0 0 WINDOW 0 0 0. 0\r\n"
+            "m 0 2000 0 1 0 0 *U3 0 0 0. 0\r\n");
+  EXPECT_EQ(Main(), "m 0 2000 3000 1 0 0 DOOR 0 0 0. 0\r\n");
+  EXPECT_EQ(Errors(), "");
+}
+
+// note [origin rounding]: the base point times 1000 is rounded to 32 bits, the
+// entity point is not; float(1.1) * 1000 = 1100.0000238418579 against the
+// Origin 1100, float(12.3456789) * 1000 = 12345.679283142090 against
+// 12345.6796875.
+TEST_F(BlockFilesTest, PointOnBasePointShowsOriginResidual) {
+  struct {
+    float base;
+    const char* record;
+  } const cases[] = {
+      {1.1f, "m 0 2.38419e-05 0 1 0 0 P 0 0 0. 0\r\n"},
+      {12.3456789f, "m 0 -0.000404358 0 1 0 0 P 0 0 0. 0\r\n"},
+      {1.5f, "m 0 0 0 1 0 0 P 0 0 0. 0\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base);
+    BeginBlock("B", c.base, 0.0f);
+    ASSERT_TRUE(blocks_.Begin());
+    Insert("P", c.base, 0.0f);
+    ASSERT_TRUE(blocks_.End());
+    EXPECT_EQ(ReadFile(work_.File("B")), c.record);
+  }
+}
+
+TEST_F(BlockFilesTest, SecondBlockOfOneNameReplacesTheFirst) {
+  BeginBlock("DOOR", 0.0f, 0.0f);
+  ASSERT_TRUE(blocks_.Begin());
+  Insert("FIRST", 1.0f, 1.0f);
+  ASSERT_TRUE(blocks_.End());
+  BeginBlock("DOOR", 0.0f, 0.0f);
+  ASSERT_TRUE(blocks_.Begin());
+  Insert("SECOND", 1.0f, 1.0f);
+  ASSERT_TRUE(blocks_.End());
+  EXPECT_EQ(ReadFile(work_.File("DOOR")), "m 0 1000 1000 1 0 0 SECOND 0 0 0. 0\r\n");
+  EXPECT_EQ(WorkFiles(), std::vector<std::string>{"DOOR"});
+}
+
+TEST_F(BlockFilesTest, StoppedParseKeepsWhatTheBlockFileHolds) {
+  BeginBlock("DOOR", 0.0f, 0.0f);
+  ASSERT_TRUE(blocks_.Begin());
+  Insert("KNOB", 1.0f, 2.0f);
+  EXPECT_TRUE(blocks_.CloseAtExit());
+  EXPECT_EQ(streams_.current_output, &streams_.output_file);
+  EXPECT_EQ(ReadFile(work_.File("DOOR")), "m 0 1000 2000 1 0 0 KNOB 0 0 0. 0\r\n");
+  EXPECT_TRUE(blocks_.CloseAtExit());  // nothing left open
+}
+
+TEST_F(BlockFilesTest, RefusesNamesThatAreNoNewFileHere) {
+  ASSERT_EQ(::mkdir(work_.File("SUB").c_str(), 0777), 0);
+  const char* const names[] = {"", ".", "..", "SUB"};
+  std::string errors;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    BeginBlock(name, 0.0f, 0.0f);
+    EXPECT_FALSE(blocks_.Begin());
+    EXPECT_EQ(streams_.current_output, &streams_.output_file);
+    errors += std::string("Error: couldn't open ") + name + " for write.\r\n";
+    EXPECT_EQ(Errors(), errors);
+  }
+  EXPECT_EQ(WorkFiles(), std::vector<std::string>{"SUB"});
+}
+
+TEST_F(BlockFilesTest, NeverEmptiesTheInputOrTheOutputFile) {
+  WriteFile(work_.File("in.dxf"), "drawing");
+  WriteFile(work_.File("out.txt"), "records");
+  ASSERT_EQ(::symlink("in.dxf", work_.File("link").c_str()), 0);
+  context_.input_file = IdentifyFile("in.dxf");
+  context_.output_file = IdentifyFile("out.txt");
+  const struct {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"in.dxf", "Error: in.dxf is the input file.\r\n"},
+      {"link", "Error: link is the input file.\r\n"},
+      {"out.txt", "Error: out.txt is the output file.\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = Errors();
+    BeginBlock(c.name, 0.0f, 0.0f);
+    EXPECT_FALSE(blocks_.Begin());
+    EXPECT_EQ(Errors(), before + c.message);
+  }
+  EXPECT_EQ(ReadFile(work_.File("in.dxf")), "drawing");
+  EXPECT_EQ(ReadFile(work_.File("out.txt")), "records");
+}
+
+TEST_F(BlockFilesTest, UnwritableDirectoryIsReported) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  ASSERT_EQ(::chmod(work_.path().c_str(), 0555), 0);
+  BeginBlock("DOOR", 0.0f, 0.0f);
+  EXPECT_FALSE(blocks_.Begin());
+  EXPECT_EQ(::chmod(work_.path().c_str(), 0755), 0);
+  EXPECT_EQ(Errors(), "Error: couldn't open DOOR for write.\r\n");
+  EXPECT_TRUE(WorkFiles().empty());
+}
+
+// A block file whose writes fail (a link to the full device) is reported at
+// the block's end, and at the exit when the parse stopped inside the block.
+TEST_F(BlockFilesTest, FailedWritesAreReported) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ASSERT_EQ(::symlink("/dev/full", work_.File("FULL").c_str()), 0);
+  BeginBlock("FULL", 0.0f, 0.0f);
+  ASSERT_TRUE(blocks_.Begin());
+  Insert("X", 0.0f, 0.0f);
+  EXPECT_FALSE(blocks_.End());
+  EXPECT_EQ(streams_.current_output, &streams_.output_file);
+  BeginBlock("FULL", 0.0f, 0.0f);
+  ASSERT_TRUE(blocks_.Begin());
+  Insert("X", 0.0f, 0.0f);
+  EXPECT_FALSE(blocks_.CloseAtExit());
+  EXPECT_EQ(Errors(), "Error: couldn't write FULL.\r\nError: couldn't write FULL.\r\n");
+}
+
+}  // namespace
+}  // namespace orvin
