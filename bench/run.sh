@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Conversion benchmark: generates 10 MB and 100 MB drawings once, then times
+# `orvin -r drawing.rsp -o out.orv drawing.dxf` beside `wc -l` and `cat` on the
+# same page-cached file, reports peak RSS, and counts instructions per input
+# byte under callgrind on the 10 MB drawing.
+#
+# Usage: bench/run.sh [path/to/orvin]        (default build/release/orvin)
+# Environment:
+#   ORVIN_BENCH_DIR   cache of generated inputs (default build/bench-data)
+#   ORVIN_BENCH_GEN   generator binary (default: the orvin_bench_gen built
+#                     beside orvin, else compiled here from gen_drawing.cc)
+#   RUNS, WARMUP      timed runs and warm-up runs per size (default 7 and 1)
+#   SIZES             drawing sizes in MB (default "10 100")
+#   CALLGRIND=0       skip the callgrind run
+set -euo pipefail
+export LC_ALL=C
+
+bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(dirname "$bench_dir")
+orvin=${1:-$root/build/release/orvin}
+data=${ORVIN_BENCH_DIR:-$root/build/bench-data}
+runs=${RUNS:-7}
+warmup=${WARMUP:-1}
+sizes=${SIZES:-10 100}
+
+if [[ ! -x $orvin ]]; then
+  echo "run.sh: no orvin binary at $orvin (build it first, e.g. cmake --preset release && cmake --build --preset release)" >&2
+  exit 1
+fi
+orvin=$(cd "$(dirname "$orvin")" && pwd)/$(basename "$orvin")
+mkdir -p "$data"
+data=$(cd "$data" && pwd)
+
+# The inputs depend only on the generator's source: its checksum keys the cache.
+key=$(cksum < "$bench_dir/gen_drawing.cc" | cut -d' ' -f1)
+gen=${ORVIN_BENCH_GEN:-$(dirname "$orvin")/bench/orvin_bench_gen}
+if [[ ! -x $gen ]]; then
+  gen=$data/orvin_bench_gen.$key
+  if [[ ! -x $gen ]]; then
+    echo "compiling the generator into $gen" >&2
+    "${CXX:-c++}" -std=c++20 -O2 -o "$gen.tmp" "$bench_dir/gen_drawing.cc"
+    mv "$gen.tmp" "$gen"
+  fi
+fi
+
+for mb in $sizes; do
+  dir=$data/$mb
+  if [[ $(cat "$dir/stamp" 2>/dev/null) != "$key" ]]; then
+    echo "generating the ${mb} MB drawing in $dir" >&2
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    "$gen" --size-mb "$mb" --out "$dir/drawing.dxf" --rsp "$dir/drawing.rsp"
+    echo "$key" > "$dir/stamp"
+  fi
+done
+
+echo "orvin:   $orvin"
+echo "machine: $(nproc) cores, $(uname -sr)"
+echo "figures: whole-process wall-time medians of $runs runs after $warmup warm-up(s);"
+echo "         ratio = median of the run-by-run ratios orvin / wc -l"
+echo
+printf '%-8s %12s %10s %10s %10s %12s %12s\n' size bytes "wc -l" cat orvin "orvin/wc-l" "peak RSS"
+declare -A orvin_s
+for mb in $sizes; do
+  dir=$data/$mb
+  json=$(python3 "$bench_dir/measure.py" --orvin "$orvin" --dxf "$dir/drawing.dxf" \
+           --rsp "$dir/drawing.rsp" --work "$data/runs" --runs "$runs" --warmup "$warmup")
+  line=$(python3 - "$json" "$mb" <<'EOF'
+import json, sys
+r = json.loads(sys.argv[1])
+ms = lambda s: f"{s * 1000:.1f} ms"
+rss = f"{r['rss_kib'] / 1024:.2f} MiB"
+print(f"{sys.argv[2] + ' MB':<8} {r['bytes']:>12} {ms(r['wc_s']):>10} {ms(r['cat_s']):>10} "
+      f"{ms(r['orvin_s']):>10} {r['ratio_wc']:>11.1f}x {rss:>12}")
+note = f"         orvin range {ms(r['orvin_min_s'])} .. {ms(r['orvin_max_s'])}; RSS from {r['rss_source']}"
+if r['rss_floor_kib'] is not None:
+    note += f" (floor {r['rss_floor_kib'] / 1024:.2f} MiB)"
+print(note)
+print("ORVIN_S", r['orvin_s'])
+EOF
+)
+  grep -v '^ORVIN_S' <<< "$line"
+  orvin_s[$mb]=$(grep '^ORVIN_S' <<< "$line" | cut -d' ' -f2)
+done
+if [[ -n ${orvin_s[10]:-} && -n ${orvin_s[100]:-} ]]; then
+  python3 -c "import sys; print(f'linearity: orvin 100 MB / 10 MB = {float(sys.argv[2]) / float(sys.argv[1]):.2f}x')" \
+    "${orvin_s[10]}" "${orvin_s[100]}"
+fi
+
+if [[ ${CALLGRIND:-1} != 0 ]]; then
+  if ! command -v valgrind > /dev/null; then
+    echo "callgrind: valgrind not installed, skipped"
+    exit 0
+  fi
+  dir=$data/10
+  if [[ ! -f $dir/drawing.dxf ]]; then
+    echo "callgrind: needs the 10 MB drawing (SIZES includes 10), skipped"
+    exit 0
+  fi
+  work=$data/runs/callgrind
+  rm -rf "$work"
+  mkdir -p "$work"
+  profile=$data/callgrind.out.10
+  (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$profile" \
+     "$orvin" -r "$dir/drawing.rsp" -o out.orv "$dir/drawing.dxf" \
+     > "$data/runs/callgrind.stdout" 2> "$data/runs/callgrind.stderr")
+  rm -rf "$work"
+  python3 - "$profile" "$dir/drawing.dxf" <<'EOF'
+import os, sys
+events = totals = None
+for line in open(sys.argv[1]):
+    if line.startswith("events:"):
+        events = line.split()[1:]
+    elif line.startswith(("summary:", "totals:")):
+        totals = [int(v) for v in line.split()[1:]]
+ir = totals[events.index("Ir")]
+size = os.path.getsize(sys.argv[2])
+print(f"callgrind (10 MB): {ir} instructions, {ir / size:.2f} per input byte")
+EOF
+  echo "profile: $profile (callgrind_annotate $profile)"
+fi
