@@ -223,9 +223,9 @@ TEST(RecordWriterTest, EveryRecordKind) {
             "# TRACE.000\r\n");
 }
 
-// note [origin rounding] in the block files: the Origin is the 32-bit real
-// nearest the scaled base point, while an entity's coordinate keeps its full
-// product, so a point on the base point leaves the rounding residual.
+// Inside a block the Origin is the 32-bit real nearest the scaled base point,
+// while an entity's coordinate keeps its full product, so a point on the base
+// point leaves the rounding residual.
 TEST(OutputCoordTest, ScaledMinusOrigin) {
   EXPECT_EQ(OutputCoord(1.0f, 0.0f), 1000.0);
   EXPECT_EQ(OutputCoord(-0.25f, 0.0f), -250.0);
