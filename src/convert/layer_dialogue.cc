@@ -14,33 +14,22 @@ constexpr int kAnswerLineSize = 80;
 constexpr int kConsoleWordLength = 126;
 constexpr std::size_t kResponsePathLength = 100;
 
-__attribute__((format(printf, 2, 3))) void ConsolePrintf(Console& console, const char* format,
-                                                         ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  const int length = std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  if (length < 0) return;
-  const std::size_t size =
-      static_cast<std::size_t>(length) < sizeof text ? static_cast<std::size_t>(length)
-                                                     : sizeof text - 1;
-  console.Write(std::string_view(text, size));
-}
+/// A formatted dialogue text; long enough for a 100-character file name.
+class Formatted {
+ public:
+  __attribute__((format(printf, 2, 3))) explicit Formatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(text_, sizeof text_, format, args);
+    va_end(args);
+    length_ = length < 0 ? 0 : std::min(static_cast<std::size_t>(length), sizeof text_ - 1);
+  }
+  [[nodiscard]] std::string_view view() const { return {text_, length_}; }
 
-__attribute__((format(printf, 2, 3))) void StreamPrintf(DosTextWriter& stream,
-                                                        const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  const int length = std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  if (length < 0) return;
-  const std::size_t size =
-      static_cast<std::size_t>(length) < sizeof text ? static_cast<std::size_t>(length)
-                                                     : sizeof text - 1;
-  stream.Write(std::string_view(text, size));
-}
+ private:
+  char text_[512];
+  std::size_t length_ = 0;
+};
 
 bool IsWhiteSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -93,7 +82,7 @@ bool LayerDialogue::Run() {
     } else {
       mode = Mode::kCreate;
       if (!response_out_.OpenFile(options.response_path)) {
-        ConsolePrintf(console, "Error opening %s for write.  Exiting.\n\r", path);
+        console.Write(Formatted("Error opening %s for write.  Exiting.\n\r", path).view());
         return false;
       }
     }
@@ -106,7 +95,7 @@ bool LayerDialogue::Run() {
     console.Write("corresponding OV layer.\n\r");
   }
   if (mode == Mode::kCreate) {
-    ConsolePrintf(console, "Can't open %s for reading.\n\r", path);
+    console.Write(Formatted("Can't open %s for reading.\n\r", path).view());
     console.Write("Creating it from user responses.\n\r");
   }
   if (mode == Mode::kAsk && !Ask(answers)) return false;
@@ -117,21 +106,24 @@ bool LayerDialogue::Run() {
   int16_t last = 0;
   for (int i = 0; i < layers.count(); ++i) {
     if (mode != Mode::kRead) {
-      ConsolePrintf(console, "ACAD layer = %s, color number = %d.  Equiv. Orvelle layer is:  ",
-                    layers.name(i), layers.number(i));
+      console.Write(Formatted("ACAD layer = %s, color number = %d.  Equiv. Orvelle layer is:  ",
+                              layers.name(i), layers.number(i))
+                        .view());
     }
     last = ReadAnswer(*answers, last);
     if (mode == Mode::kCreate) {
-      StreamPrintf(response_out_, "%d = %s (%d)\n", last, layers.name(i), layers.number(i));
+      response_out_.Write(
+          Formatted("%d = %s (%d)\n", last, layers.name(i), layers.number(i)).view());
     }
     layers.set_number(i, last);
   }
 
   if (options.parser_trace) {
     for (int i = 0; i < layers.count(); ++i) {
-      StreamPrintf(context_.streams.standard_output,
-                   "ACAD layer = %s, Equivalent Orvelle layer is: %d\n", layers.name(i),
-                   layers.number(i));
+      context_.streams.standard_output.Write(
+          Formatted("ACAD layer = %s, Equivalent Orvelle layer is: %d\n", layers.name(i),
+                    layers.number(i))
+              .view());
     }
   }
   return CloseResponseFiles();
@@ -148,8 +140,9 @@ bool LayerDialogue::Ask(DosTextReader*& answers) {
   ReadConsoleAnswer(console, kAnswerLineSize, reply);
   context_.options.response_path.assign(reply, std::min(std::strlen(reply), kResponsePathLength));
   if (!response_in_.OpenFile(context_.options.response_path)) {
-    ConsolePrintf(console, "Error opening %s for read.  Exiting.\n",
-                  context_.options.response_path.c_str());
+    console.Write(
+        Formatted("Error opening %s for read.  Exiting.\n", context_.options.response_path.c_str())
+            .view());
     return false;
   }
   answers = &response_in_;
@@ -167,7 +160,8 @@ bool LayerDialogue::CloseResponseFiles() {
   if (!response_out_.is_open()) return true;
   const std::string name = response_out_.name();
   if (response_out_.Close()) return true;
-  StreamPrintf(context_.streams.standard_error, "Error: couldn't write %s.\n", name.c_str());
+  context_.streams.standard_error.Write(
+      Formatted("Error: couldn't write %s.\n", name.c_str()).view());
   return false;
 }
 
