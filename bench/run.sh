@@ -55,6 +55,9 @@ for mb in $sizes; do
 done
 
 echo "orvin:   $orvin"
+if tree=$(git -C "$root" describe --always --dirty 2> /dev/null); then
+  echo "tree:    $tree"
+fi
 echo "machine: $(nproc) cores, $(uname -sr)"
 echo "figures: whole-process wall-time medians of $runs runs after $warmup warm-up(s);"
 echo "         ratio = median of the run-by-run ratios orvin / wc -l"
