@@ -26,8 +26,9 @@ void WriteNamed(DosTextWriter& errors, const char* before, const char* name, con
 
 void SetSymbolName(ConvertContext& context, const char* text) {
   constexpr std::size_t kMax = sizeof(context.symbol_name) - 1;
-  std::strncpy(context.symbol_name, text, kMax);
-  context.symbol_name[kMax] = '\0';
+  const std::size_t length = ::strnlen(text, kMax);
+  std::memcpy(context.symbol_name, text, length);
+  context.symbol_name[length] = '\0';
 }
 
 bool OpenNamedOutput(ConvertContext& context, DosTextWriter& file) {
