@@ -25,8 +25,10 @@ class SymbolFiles {
 
   /// Notes which keyword began the entity that the SOLID action will convert.
   void NoteKeyword(bool is_3dface) { is_3dface_ = is_3dface; }
+  /// TRACE: the next TRACE.nnn and its "m" record; false (message written)
+  /// when the file may not or cannot be written.
   [[nodiscard]] bool Trace();
-  /// SOLID and 3DFACE.
+  /// SOLID and 3DFACE, numbered together as SOLID.nnn; false as for Trace().
   [[nodiscard]] bool Solid();
 
  private:
