@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/cut_copy.h"
+
 namespace orvin {
 
 void LayerMap::RecordLayer(const GroupStore& store, DosTextWriter& errors) {
   char name[kNameLength + 1];
-  std::strncpy(name, store.Text(2), kNameLength);
-  name[kNameLength] = '\0';
+  CutCopy(name, store.Text(2), kNameLength);
   if (count_ == kCapacity) {
     // note [full layer map]: the entry is dropped, not the run; entities on
     // its layer find no entry and get layer 0.

@@ -32,7 +32,7 @@ Run::StandardStreams::StandardStreams(const RunEnvironment& environment) {
 Run::Run(const RunEnvironment& environment)
     : standard_(environment),
       streams_(standard_.streams),
-      console_(OpenConsole(streams_)),
+      console_(OpenConsole(streams_, environment.use_terminal)),
       context_(store_, streams_, convert_options_, *console_),
       converter_(context_),
       scanner_(input_, store_, streams_) {}

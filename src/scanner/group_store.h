@@ -5,7 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
+
+#include "platform/cut_copy.h"
 
 namespace orvin {
 
@@ -27,8 +28,7 @@ struct GroupStore {
   void SetInt(int code, int16_t value) { integer[code - 60] = value; }
   /// Stores a text into its slot, cut to 255 characters.
   void SetText(int code, const char* value) {
-    std::strncpy(text[code], value, kTextSlotSize - 1);
-    text[code][kTextSlotSize - 1] = '\0';
+    CutCopy(text[code], value, kTextSlotSize - 1);
   }
 };
 
