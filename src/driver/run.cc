@@ -95,6 +95,10 @@ bool Run::OpenMainOutput() {
     }
     context_.output_file = IdentifyDescriptor(streams_.output_file.descriptor());
     streams_.main_output = &streams_.output_file;
+  } else {
+    // Standard output redirected into a file of the working directory is
+    // guarded like an o file: no block or symbol file may empty it.
+    context_.output_file = IdentifyDescriptor(streams_.standard_output.descriptor());
   }
   streams_.current_output = streams_.main_output;
   return true;

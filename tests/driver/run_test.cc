@@ -88,5 +88,24 @@ TEST(Run, StopsBeforeOpeningAnything) {
   EXPECT_EQ(result.standard_output, "");
 }
 
+TEST(Run, BlockNamedLikeRedirectedStandardOutputIsRefused) {
+  ScratchDir dir;
+  // The standard output is the file DRAWING in the working directory, and a
+  // block of that name would empty it while the drawing is written into it.
+  WriteFile(dir.File("in.dxf"),
+            "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n"
+            "  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nDRAWING\n"
+            " 10\n0\n 20\n0\n  0\nENDBLK\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
+            "  0\nENDSEC\n  0\nEOF\n");
+  char previous[4096];
+  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  const RunResult result = RunWith(dir, {"in.dxf"}, "DRAWING");
+  ASSERT_EQ(::chdir(previous), 0);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.standard_error,
+            std::string(kBanner) + "Error: DRAWING is the output file.\r\n");
+}
+
 }  // namespace
 }  // namespace orvin
