@@ -1,7 +1,6 @@
 #include "scanner/pair_automaton.h"
 
 #include <cassert>
-#include <cstring>
 
 namespace orvin {
 namespace {
@@ -126,6 +125,36 @@ static_assert(ValueLinesEndInAcceptance());
 static_assert(kTransitions.next[1][' '] == 2 && kTransitions.next[2]['5'] == 4 &&
               kTransitions.next[4]['9'] == 8 && kTransitions.next[12]['\n'] == 15);
 
+// The table that the loop reads: the next state in the low five bits, and two
+// flags that spare the loop further look-ups on the way.
+constexpr uint8_t kStateBits = 0x1F;
+constexpr uint8_t kAccepts = 0x80;          // the next state accepts a rule
+constexpr uint8_t kEntersValueLine = 0x40;  // a code line ends, its value line begins
+
+struct StepTable {
+  uint8_t step[kStateCount][256] = {};
+};
+
+constexpr StepTable BuildSteps() {
+  StepTable t;
+  for (int s = 0; s < kStateCount; ++s) {
+    for (int c = 0; c < 256; ++c) {
+      const int next = kTransitions.next[s][c];
+      int step = next;
+      if (next != kNoState && kRuleOfState[next] != 0) step |= kAccepts;
+      if (next != kNoState && kValueLine[next] && !kValueLine[s]) step |= kEntersValueLine;
+      t.step[s][c] = static_cast<uint8_t>(step);
+    }
+  }
+  return t;
+}
+
+constexpr StepTable kSteps = BuildSteps();
+
+static_assert(kStateCount - 1 <= kStateBits);
+static_assert(kSteps.step[7]['a'] == 7 && kSteps.step[7]['\n'] == (11 | kAccepts) &&
+              kSteps.step[4]['\n'] == (7 | kEntersValueLine));
+
 }  // namespace
 
 PairAutomaton::PairAutomaton(DosTextReader& input, DosTextWriter& standard_output)
@@ -166,45 +195,79 @@ int16_t PairAutomaton::MatchPair() {
 }
 
 int16_t PairAutomaton::Attempt() {
+  if (pushback_size_ != 0) return AttemptAfterPushback();
+  // The common path: the pushback is empty and stays so until the attempt
+  // fails, so every character comes straight from the input. The value line
+  // runs in a loop of its own, one table look-up per character.
+  int state = 1;
+  int length = 0;
+  for (;;) {
+    if (length == kLongestPair) break;
+    int c = input_.Get();
+    const int step = kSteps.step[state][c];
+    token_text_[length] = static_cast<char>(c);
+    if (step == kNoState) {
+      UnreadChar(c);
+      break;
+    }
+    state = step & kStateBits;
+    state_trail_[length++] = static_cast<uint8_t>(state);
+    if ((step & kAccepts) != 0) return Accept(length, c, state);
+    if ((step & kEntersValueLine) == 0) continue;
+    value_start_ = length;
+    const uint8_t* const row = kSteps.step[state];
+    const uint8_t trail = static_cast<uint8_t>(state);
+    for (;;) {
+      if (length == kLongestPair) break;
+      c = input_.Get();
+      const int next = row[c];
+      token_text_[length] = static_cast<char>(c);
+      if (next == state) {
+        state_trail_[length++] = trail;
+        continue;
+      }
+      if (next == kNoState) {
+        UnreadChar(c);
+        break;
+      }
+      // A value line leaves its state only by its newline, into acceptance.
+      state = next & kStateBits;
+      state_trail_[length++] = static_cast<uint8_t>(state);
+      return Accept(length, c, state);
+    }
+    break;
+  }
+  BackUp(length);
+  return kPairEnd;
+}
+
+int16_t PairAutomaton::AttemptAfterPushback() {
   int state = 1;
   int length = 0;
   // An attempt that has read kLongestPair characters reads no further and
   // fails like one that meets a character without a transition.
   while (length < kLongestPair) {
-    int c;
-    int next;
-    if (kValueLine[state] && pushback_size_ == 0) {
-      // The common path: a value line straight from the input, one table
-      // look-up per character, its trail entries written in one go.
-      const uint8_t* row = kTransitions.next[state];
-      const int start = length;
-      for (;;) {
-        c = input_.Get();
-        next = row[c];
-        if (next != state || length == kLongestPair - 1) break;
-        token_text_[length++] = static_cast<char>(c);
-      }
-      std::memset(state_trail_ + start, state, static_cast<std::size_t>(length - start));
-    } else {
-      c = ReadChar();
-      next = kTransitions.next[state][c];
-    }
+    const int c = ReadChar();
+    const int step = kSteps.step[state][c];
     token_text_[length] = static_cast<char>(c);
-    if (next == kNoState) {
+    if (step == kNoState) {
       UnreadChar(c);
       break;
     }
-    state_trail_[length++] = static_cast<uint8_t>(next);
-    if (kRuleOfState[next] != 0) {
-      token_text_[length] = '\0';
-      token_length_ = length;
-      previous_char_ = static_cast<int16_t>(c);
-      return kRuleOfState[next];
-    }
-    state = next;
+    state = step & kStateBits;
+    state_trail_[length++] = static_cast<uint8_t>(state);
+    if ((step & kAccepts) != 0) return Accept(length, c, state);
+    if ((step & kEntersValueLine) != 0) value_start_ = length;
   }
   BackUp(length);
   return kPairEnd;
+}
+
+int16_t PairAutomaton::Accept(int length, int last, int state) {
+  token_text_[length] = '\0';
+  token_length_ = length;
+  previous_char_ = static_cast<int16_t>(last);
+  return kRuleOfState[state];
 }
 
 void PairAutomaton::BackUp(int length) {

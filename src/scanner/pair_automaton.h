@@ -40,6 +40,8 @@ class PairAutomaton {
   [[nodiscard]] char* token_text() { return token_text_; }
   /// The number of characters of the last match.
   [[nodiscard]] int token_length() const { return token_length_; }
+  /// Where the value line of the last match starts in token_text().
+  [[nodiscard]] int value_start() const { return value_start_; }
 
  private:
   /// The next character: the one pushed back last, else the input's next.
@@ -57,6 +59,10 @@ class PairAutomaton {
 
   /// One attempt from a line start; the rule, or kPairEnd after a failure.
   int16_t Attempt();
+  /// An attempt that starts on characters given back by an earlier one.
+  int16_t AttemptAfterPushback();
+  /// Ends a successful attempt: terminates TokenText; the rule of `state`.
+  int16_t Accept(int length, int last, int state);
   /// Gives back the characters of a failed attempt so that they read again in order.
   void BackUp(int length);
 
@@ -67,6 +73,7 @@ class PairAutomaton {
   uint8_t pushback_[kBufferSize] = {};
   int pushback_size_ = 0;
   int token_length_ = 0;
+  int value_start_ = 0;
   int16_t previous_char_ = '\n';
   bool ended_ = false;
 };

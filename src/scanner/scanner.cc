@@ -23,13 +23,13 @@ int16_t Scanner::yylex() {
     }
     char* const text = automaton_.token_text();
     const int length = automaton_.token_length();
-    // The code line is spaces, the code's digits and a newline (the automaton
-    // has made sure of it); the value line runs to the final newline.
-    int i = 0;
-    while (text[i] == ' ') ++i;
-    int code = 0;
-    for (; text[i] != '\n'; ++i) code = code * 10 + (text[i] - '0');
-    char* const value = text + i + 1;
+    // The code line is spaces, the code's digits and a newline: one digit for
+    // a text pair, two for a real or integer pair (the automaton has made
+    // sure of it), and 999 for a comment.
+    const int value_start = automaton_.value_start();
+    const int last_digit = text[value_start - 2] - '0';
+    const int code = rule == kPairText ? last_digit : 10 * (text[value_start - 3] - '0') + last_digit;
+    char* const value = text + value_start;
     char* const value_end = text + length - 1;
     assert(*value_end == '\n');
     switch (rule) {

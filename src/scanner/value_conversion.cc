@@ -1,7 +1,11 @@
 #include "scanner/value_conversion.h"
 
+#include <bit>
 #include <cassert>
+#include <cmath>
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <cstdlib>
 #include <system_error>
 
@@ -17,29 +21,23 @@ const char* SkipSpace(const char* p, const char* end) {
   return p;
 }
 
-const char* SkipDigits(const char* p, const char* end) {
-  while (p != end && IsDigit(*p)) ++p;
-  return p;
-}
-
 // note [out-of-range reals]: from_chars leaves its result alone when the
 // number does not fit a float, while formatted input gives infinity on
 // overflow and the nearest denormal or zero on underflow. That rare case goes
-// through strtof on an equivalent short text "-0.DDDe+N": the significant
+// through strtof on an equivalent short text "0.DDDeN": the significant
 // digits, cut after kKeptDigits with a final 1 standing for any non-zero digit
 // dropped (which keeps every rounding decision of a float), and the decimal
 // exponent, held at a bound far beyond the float range.
 constexpr int kKeptDigits = 200;
-constexpr long kExponentBound = 100000;
+constexpr int kExponentBound = 100000;
 
 float OutOfRange(const char* number, const char* end) {
   char text[kKeptDigits + 40];
   char* out = text;
   const char* p = number;
-  if (*p == '+' || *p == '-') *out++ = *p++;
   *out++ = '0';
   *out++ = '.';
-  long exponent = 0;  // of the form 0.DDD
+  int exponent = 0;  // of the form 0.DDD
   bool seen_point = false;
   bool seen_significant = false;
   bool dropped_non_zero = false;
@@ -68,7 +66,7 @@ float OutOfRange(const char* number, const char* end) {
     ++p;
     const bool negative_exponent = *p == '-';
     if (*p == '+' || *p == '-') ++p;
-    long written = 0;
+    int written = 0;
     for (; p != end && written < kExponentBound; ++p) written = written * 10 + (*p - '0');
     exponent += negative_exponent ? -written : written;
   }
@@ -81,39 +79,92 @@ float OutOfRange(const char* number, const char* end) {
   return std::strtof(text, nullptr);
 }
 
+/// Significant digits that the fast conversion takes; 10^19 < 2^64.
+constexpr int kMantissaDigits = 19;
+
+/// The powers of ten that a double holds exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestExactPower = 22;
+
+// note [nearest float]: the number is rounded once, straight to the nearest
+// float. When the significant digits form an integer below 2^53 and the power
+// of ten is at most 10^22, both are exact doubles and one multiplication or
+// division gives the double nearest to the number; rounding that double to a
+// float can then differ from rounding the number itself only if the double
+// lies exactly halfway between two floats (its 29 bits below float precision
+// are 1000...0). The results stay between 1e-22 and 1e38, all normal floats.
+// Every other case, and the halfway doubles, go to from_chars, which rounds
+// the decimal text itself.
+float Nearest(uint64_t mantissa, std::ptrdiff_t significant, int exponent, const char* digits_begin,
+              const char* number_end) {
+  if (significant == 0) return 0.0f;
+  if (significant <= kMantissaDigits && mantissa < (uint64_t{1} << 53) &&
+      exponent >= -kLargestExactPower && exponent <= kLargestExactPower) {
+    const double exact = static_cast<double>(mantissa);
+    const double nearest = exponent >= 0 ? exact * kExactPowers[exponent] : exact / kExactPowers[-exponent];
+    constexpr uint64_t kBelowFloat = (uint64_t{1} << 29) - 1;
+    constexpr uint64_t kHalfway = uint64_t{1} << 28;
+    if ((std::bit_cast<uint64_t>(nearest) & kBelowFloat) != kHalfway) return static_cast<float>(nearest);
+  }
+  float magnitude = 0.0f;
+  const std::from_chars_result got = std::from_chars(digits_begin, number_end, magnitude, std::chars_format::general);
+  if (got.ec == std::errc::result_out_of_range) return OutOfRange(digits_begin, number_end);
+  assert(got.ec == std::errc() && got.ptr == number_end);
+  return magnitude;
+}
+
 }  // namespace
 
 bool ConvertReal(const char* begin, const char* end, float& value) {
-  const char* start = SkipSpace(begin, end);
-  const char* p = start;
+  const char* p = SkipSpace(begin, end);
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) {
     negative = *p == '-';
     ++p;
   }
-  const char* mantissa = p;
-  const char* q = SkipDigits(p, end);
-  std::size_t digits = static_cast<std::size_t>(q - p);
-  if (q != end && *q == '.') {
-    const char* fraction = q + 1;
-    q = SkipDigits(fraction, end);
-    digits += static_cast<std::size_t>(q - fraction);
+  // The significant digits (leading zeros dropped) gather in `mantissa`,
+  // which wraps when there are more than kMantissaDigits of them (Nearest then
+  // leaves it alone), and `exponent` is the power of ten that scales it.
+  const char* const digits_begin = p;
+  while (p != end && *p == '0') ++p;
+  const char* significant_begin = p;
+  uint64_t mantissa = 0;
+  for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+  std::ptrdiff_t significant = p - significant_begin;
+  std::ptrdiff_t digits = p - digits_begin;
+  int exponent = 0;
+  if (p != end && *p == '.') {
+    const char* const fraction = ++p;
+    if (mantissa == 0) {
+      while (p != end && *p == '0') ++p;
+    }
+    significant_begin = p;
+    for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    significant += p - significant_begin;
+    digits += p - fraction;
+    exponent = -static_cast<int>(std::min<std::ptrdiff_t>(p - fraction, kExponentBound));
   }
   if (digits == 0) return false;
   // An exponent counts only when it is complete: "1e" and "1e+" read as 1.
-  if (q != end && (*q == 'e' || *q == 'E')) {
-    const char* e = q + 1;
-    if (e != end && (*e == '+' || *e == '-')) ++e;
-    const char* after = SkipDigits(e, end);
-    if (after != e) q = after;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    const char* e = p + 1;
+    bool negative_exponent = false;
+    if (e != end && (*e == '+' || *e == '-')) {
+      negative_exponent = *e == '-';
+      ++e;
+    }
+    if (e != end && IsDigit(*e)) {
+      int written = 0;
+      for (; e != end && IsDigit(*e); ++e) {
+        if (written < kExponentBound) written = written * 10 + (*e - '0');
+      }
+      exponent += negative_exponent ? -written : written;
+      p = e;
+    }
   }
-  float magnitude = 0.0f;
-  const std::from_chars_result got = std::from_chars(mantissa, q, magnitude, std::chars_format::general);
-  if (got.ec == std::errc::result_out_of_range) {
-    value = OutOfRange(start, q);
-    return true;
-  }
-  assert(got.ec == std::errc() && got.ptr == q);
+  const float magnitude = Nearest(mantissa, significant, exponent, digits_begin, p);
   value = negative ? -magnitude : magnitude;
   return true;
 }
