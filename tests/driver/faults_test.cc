@@ -1,0 +1,153 @@
+// Runs of the real binary when the world around it fails: a standard stream
+// closed before the start, an input that cannot be read, a working directory
+// where no file can be created.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "driver/child_process.h"
+#include "support/support.h"
+
+namespace orvin::testing {
+namespace {
+
+std::string Pair(const std::string& code_line, const std::string& value) {
+  return code_line + "\n" + value + "\n";
+}
+
+const std::string kLine = Pair("  0", "LINE") + Pair("  8", "WALLS") + Pair(" 10", "1") +
+                          Pair(" 20", "2") + Pair(" 11", "5") + Pair(" 21", "2");
+
+std::string FullFile(const std::string& tables, const std::string& blocks,
+                     const std::string& entities) {
+  return Pair("  0", "SECTION") + Pair("  2", "HEADER") + Pair("  0", "ENDSEC") +
+         Pair("  0", "SECTION") + Pair("  2", "TABLES") + tables + Pair("  0", "ENDSEC") +
+         Pair("  0", "SECTION") + Pair("  2", "BLOCKS") + blocks + Pair("  0", "ENDSEC") +
+         Pair("  0", "SECTION") + Pair("  2", "ENTITIES") + entities + Pair("  0", "ENDSEC") +
+         Pair("  0", "EOF");
+}
+
+const std::string kLayers = Pair("  0", "TABLE") + Pair("  2", "LAYER") + Pair(" 70", "2") +
+                            Pair("  0", "LAYER") + Pair("  2", "WALLS") + Pair(" 62", "1") +
+                            Pair("  0", "LAYER") + Pair("  2", "DOORS") + Pair(" 62", "2") +
+                            Pair("  0", "ENDTAB");
+
+TEST(Faults, DISABLED_ClosedStandardInputEndsTheAnswersAndNeverReadsTheDrawing) {
+  // More than one read block of drawing after the layer table: had the input
+  // file taken the free descriptor 0, the answers would eat into it.
+  const ScratchDir dir;
+  constexpr int kLines = 15000;
+  std::string entities;
+  for (int i = 0; i < kLines; ++i) entities += kLine;
+  const std::string dxf = FullFile(kLayers, "", entities);
+  ASSERT_GT(dxf.size(), 2u * 262144u);
+  WriteFile(dir.File("in.dxf"), dxf);
+
+  ChildStreams streams;
+  streams.standard_input = std::nullopt;
+  const ChildResult result = RunOrvin(dir.path(), {"-r", "new.rsp", "in.dxf"}, streams);
+  EXPECT_EQ(result.status, 0);
+  std::string records;
+  for (int i = 0; i < kLines; ++i) records += "l 0 1000 2000 5000 2000 0 0\r\n";
+  EXPECT_TRUE(result.standard_output == records) << "the records differ";
+  EXPECT_EQ(ReadFile(dir.File("new.rsp")), "0 = WALLS (1)\r\n0 = DOORS (2)\r\n");
+  EXPECT_EQ(result.standard_error,
+            std::string(kBannerLine) +
+                "Now I need to know the Orvelle layers corresponding to\n\r"
+                "the layers defined in this AUTOCAD(tm) file.  In response to\n\r"
+                "each AUTOCAD layer name, please enter the NUMBER of the\n\r"
+                "corresponding OV layer.\n\r"
+                "Can't open new.rsp for reading.\n\r"
+                "Creating it from user responses.\n\r"
+                "ACAD layer = WALLS, color number = 1.  Equiv. Orvelle layer is:  "
+                "ACAD layer = DOORS, color number = 2.  Equiv. Orvelle layer is:  ");
+}
+
+TEST(Faults, DISABLED_ClosedStandardOutputIsALostOutputNotTheOutputFile) {
+  // The line that forms no pair goes to standard output, which is closed: had
+  // the o file taken descriptor 1, that line (longer than one write buffer)
+  // would land among the records.
+  const ScratchDir dir;
+  WriteFile(dir.File("in.dxf"), FullFile("", "", std::string(100000, 'x') + "\n" + kLine));
+  ChildStreams streams;
+  streams.standard_output_open = false;
+  const ChildResult result = RunOrvin(dir.path(), {"-o", "out.txt", "in.dxf"}, streams);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ReadFile(dir.File("out.txt")), "l 0 1000 2000 5000 2000 0 0\r\n");
+  EXPECT_EQ(result.standard_error,
+            std::string(kBannerLine) + "Error: couldn't write standard output.\r\n");
+}
+
+TEST(Faults, DISABLED_ClosedStandardErrorIsALostOutputNotTheOutputFile) {
+  // A thousand blocks with a '*' in their names give more than one write
+  // buffer of messages: had the o file taken descriptor 2, they would land
+  // among the records.
+  const ScratchDir dir;
+  std::string blocks;
+  for (int i = 0; i < 1000; ++i) {
+    blocks += Pair("  0", "BLOCK") + Pair("  2", "*U" + std::to_string(i)) + Pair(" 10", "0") +
+              Pair(" 20", "0") + Pair("  0", "ENDBLK");
+  }
+  WriteFile(dir.File("in.dxf"), FullFile("", blocks, kLine));
+  ChildStreams streams;
+  streams.standard_error_open = false;
+  const ChildResult result = RunOrvin(dir.path(), {"-o", "out.txt", "in.dxf"}, streams);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ReadFile(dir.File("out.txt")), "l 0 1000 2000 5000 2000 0 0\r\n");
+  EXPECT_EQ(result.standard_output, "");
+}
+
+TEST(Faults, InputThatCannotBeOpened) {
+  const ScratchDir dir;
+  ASSERT_EQ(::symlink("nowhere.dxf", dir.File("dangling.dxf").c_str()), 0);
+  WriteFile(dir.File("locked.dxf"), FullFile("", "", kLine));
+  ASSERT_EQ(::chmod(dir.File("locked.dxf").c_str(), 0), 0);
+  for (const std::string name : {"dangling.dxf", "locked.dxf"}) {
+    // Permissions do not stop the superuser.
+    if (name == "locked.dxf" && ::geteuid() == 0) continue;
+    const ChildResult result = RunOrvin(dir.path(), {name});
+    EXPECT_EQ(result.status, 1) << name;
+    EXPECT_EQ(result.standard_output, "") << name;
+    EXPECT_EQ(result.standard_error,
+              std::string(kBannerLine) + "Error: couldn't open " + name + " for read.\r\n");
+  }
+}
+
+TEST(Faults, BlockAndSymbolFilesThatCannotBeCreated) {
+  // A directory where no file can be made: read-only for an ordinary user;
+  // the superuser ignores that, but cannot create files in /proc either.
+  const ScratchDir inputs;
+  const ScratchDir locked;
+  std::string here = locked.path();
+  if (::geteuid() == 0) {
+    here = "/proc";
+  } else {
+    ASSERT_EQ(::chmod(here.c_str(), 0555), 0);
+  }
+  struct Case {
+    std::string dxf;
+    std::string name;
+  };
+  const std::string block = Pair("  0", "BLOCK") + Pair("  2", "DOOR") + Pair(" 70", "0") +
+                            Pair(" 10", "0") + Pair(" 20", "0") + kLine + Pair("  0", "ENDBLK");
+  const std::string solid = Pair("  0", "SOLID") + Pair(" 10", "0") + Pair(" 20", "0");
+  const Case cases[] = {{FullFile("", block, ""), "DOOR"}, {FullFile("", "", solid), "SOLID.000"}};
+  for (const Case& c : cases) {
+    WriteFile(inputs.File("in.dxf"), c.dxf);
+    const ChildResult result = RunOrvin(here, {inputs.File("in.dxf")});
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_EQ(result.standard_output, "") << c.name;
+    EXPECT_EQ(result.standard_error,
+              std::string(kBannerLine) + "Error: couldn't open " + c.name + " for write.\r\n");
+  }
+  if (here == locked.path()) {
+    ASSERT_EQ(::chmod(here.c_str(), 0755), 0);
+  }
+}
+
+}  // namespace
+}  // namespace orvin::testing
