@@ -4,7 +4,8 @@
 // status must be 0 or 1, the input file must be intact, the scratch directory
 // must hold plain files only, and nothing may have appeared beside it.
 // Built with ORVIN_FUZZ_REPLAY, each input runs twice with its output captured,
-// and the two runs must leave the same bytes.
+// and the two runs must leave the same bytes; so must two runs of the whole
+// input taken as the drawing.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -227,6 +228,17 @@ Outcome RunOnce(uint8_t flags, std::string_view dxf, bool capture) {
   return outcome;
 }
 
+/// Two runs of one input, which must leave the same bytes everywhere.
+[[maybe_unused]] void RunTwice(uint8_t flags, std::string_view dxf) {
+  const Outcome first = RunOnce(flags, dxf, true);
+  const Outcome second = RunOnce(flags, dxf, true);
+  if (first.status != second.status || first.files != second.files ||
+      first.standard_output != second.standard_output ||
+      first.standard_error != second.standard_error) {
+    Fail("two runs of the same input differ");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -258,13 +270,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t flags = data[0];
   const std::string_view dxf(reinterpret_cast<const char*>(data) + 1, size - 1);
 #ifdef ORVIN_FUZZ_REPLAY
-  const Outcome first = RunOnce(flags, dxf, true);
-  const Outcome second = RunOnce(flags, dxf, true);
-  if (first.status != second.status || first.files != second.files ||
-      first.standard_output != second.standard_output ||
-      first.standard_error != second.standard_error) {
-    Fail("two runs of the same input differ");
-  }
+  RunTwice(flags, dxf);
+  // The whole file as the drawing too, with the answers read from the
+  // response file and no other option: each seed, a foreign DXF file among
+  // them, converts as it stands.
+  RunTwice(0, std::string_view(reinterpret_cast<const char*>(data), size));
 #else
   (void)RunOnce(flags, dxf, false);
 #endif
