@@ -253,6 +253,18 @@ TEST(PairAutomaton, PairTextsUpTo511CharactersMatch) {
   }
 }
 
+// The value line of a text pair that stopped at the bound is read again from
+// the pushback, and may then begin a pair whose rest comes from the input.
+TEST(PairAutomaton, APairMayStartInTheTextOfAFailedAttempt) {
+  const std::string spaces(505, ' ');
+  ScanHarness scan("  1\n" + spaces + "12\n5\n  0\nEOF\n");
+  EXPECT_EQ(scan.scanner().yylex(), V_REAL);
+  EXPECT_EQ(scan.store().Real(12), 5.0f);
+  EXPECT_EQ(std::string(scan.store().last_line), spaces.substr(0, 127));
+  EXPECT_EQ(scan.AllTokens(), (Tokens{K_EOF, 0}));
+  EXPECT_EQ(scan.StandardOutput(), "  1\r\n");
+}
+
 TEST(PairAutomaton, VeryLongLinesAreCopiedWhole) {
   const std::string letters(100000, 'x');
   const std::string spaces(100000, ' ');

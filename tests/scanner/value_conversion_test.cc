@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -53,7 +54,11 @@ TEST(ConvertReal, ReadsTheLeadingNumberLikeFormattedInput) {
       {"-1e39", true, -HUGE_VALF},
       {"1e-46", true, 0.0f},
       {"1e-45", true, std::numeric_limits<float>::denorm_min()},
-      // Doubles that land exactly halfway between two floats.
+      // Numbers whose nearest double lies exactly halfway between two floats,
+      // where rounding through a double would pick the wrong one.
+      {"24.94343662261963", true, 0x1.8f1852p+4f},
+      {"0.01170829264447093", true, 0x1.7fa846p-7f},
+      {"1.313702642917633", true, 0x1.504edp+0f},
       {"16777217", true, 16777216.0f},
       {"16777219", true, 16777220.0f},
       {"16777217.000000001", true, 16777218.0f},
@@ -133,6 +138,21 @@ TEST(ConvertReal, AgreesWithStrtofOnGeneratedNumbers) {
     ++compared;
   }
   EXPECT_GT(compared, 100000);
+}
+
+// Decimal texts close to the points halfway between two floats, where a
+// conversion that rounds through a double goes wrong.
+TEST(ConvertReal, AgreesWithStrtofNearHalfwayPoints) {
+  std::mt19937 random(777);
+  for (int i = 0; i < 100000; ++i) {
+    const float f = std::bit_cast<float>(static_cast<uint32_t>(random() % 0x7F000000u));
+    const double halfway = (static_cast<double>(f) + static_cast<double>(std::nextafter(f, HUGE_VALF))) / 2;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*g", 9 + static_cast<int>(random() % 9), halfway);
+    float value = kUntouched;
+    ASSERT_TRUE(ReadReal(text, value)) << text;
+    ASSERT_EQ(std::bit_cast<uint32_t>(value), std::bit_cast<uint32_t>(std::strtof(text, nullptr))) << text;
+  }
 }
 
 TEST(ConvertReal, LongOutOfRangeNumbersRoundLikeStrtof) {
