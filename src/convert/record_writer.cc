@@ -1,14 +1,156 @@
 #include "convert/record_writer.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 
 namespace orvin {
+namespace {
+
+/// The two digit characters of 0 to 99, the first in the lower byte.
+constexpr auto kDigitPairWords = [] {
+  std::array<uint16_t, 100> words{};
+  for (int i = 0; i < 100; ++i) words[i] = static_cast<uint16_t>((0x30 + i / 10) | (0x30 + i % 10) << 8);
+  return words;
+}();
+
+/// "0.000000", the first character in the lowest byte.
+constexpr uint64_t kFixedFractionPrefix = 0x303030303030'2e30;
+
+/// Stores the characters of a word, the lowest byte first.
+inline void StoreWord(char* out, uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &word, sizeof word);
+  } else {
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(word >> (8 * i));
+  }
+}
+
+inline void StorePair(char* out, uint16_t pair) {
+  out[0] = static_cast<char>(pair & 0xff);
+  out[1] = static_cast<char>(pair >> 8);
+}
+
+/// The powers of ten that a double holds exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+/// 10^k for k = kFirstPower .. kFirstPower + 50, the nearest doubles (exact
+/// from 10^0 up); used only to find the decimal exponent.
+constexpr int kFirstPower = -20;
+constexpr double kPowers[] = {
+    1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10,
+    1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,
+    1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,
+    1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,  1e23,
+    1e24,  1e25,  1e26,  1e27,  1e28,  1e29,  1e30};
+
+/// The magnitudes that the short path takes: every power it scales by is one
+/// of kExactPowers.
+constexpr double kShortLow = 1e-16;
+constexpr double kShortHigh = 1e27;
+
+char* FormatRealByLibrary(double value, char* out) {
+  return std::to_chars(out, out + kRealTextLength, value, std::chars_format::general, 6).ptr;
+}
+
+/// Whether a scaled value that lies exactly halfway between `digits` and the
+/// next integer stands for an exact value that rounds up (see the note below).
+[[gnu::noinline]] bool HalfwayRoundsUp(double magnitude, double power, double scaled, bool multiply,
+                                       uint32_t digits) {
+  // The exact product's error or the division's remainder: its sign tells on
+  // which side of the halfway point the exact value lies.
+  const double residual =
+      multiply ? std::fma(magnitude, power, -scaled) : std::fma(-scaled, power, magnitude);
+  return residual > 0.0 || (residual == 0.0 && (digits & 1) != 0);
+}
+
+}  // namespace
+
+// note [six-digit reals]: for a magnitude a between 1e-16 and 1e27, E is the
+// decimal exponent of a, and s = a * 10^(5-E) (or a / 10^(E-5)) is computed
+// with an exact power of ten in one correctly rounded operation. Every
+// n + 1/2 below 2^20 is a double, and rounding is monotonic, so s cannot pass
+// a halfway point that the exact value has not reached: when the fraction of
+// s is not exactly 1/2, rounding s to an integer gives the six digits that
+// rounding the exact value gives. When it is exactly 1/2, a fused
+// multiply-add yields the exact error of the product (or the remainder of
+// the division), whose sign says which way the exact value lies; zero is a
+// true tie, which goes to the even digit. A result of 10^6 means the
+// rounding carried into the next decade. An exponent misjudged at a power of
+// ten (the negative powers are not exact doubles) shows as a result outside
+// [10^5, 10^6] and goes to the library. The digits are then laid out in the
+// fixed form for -4 <= E < 6, else in the scientific form, without trailing
+// fraction zeros. The text is laid out a word at a time, so up to eight
+// characters past its end may be overwritten (within kRealTextLength).
+char* FormatReal(double value, char* out) {
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= kShortLow && magnitude < kShortHigh)) {
+    if (magnitude != 0.0) return FormatRealByLibrary(value, out);
+    if (bits >> 63) *out++ = '-';
+    *out++ = '0';
+    return out;
+  }
+  const int binary_exponent = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+  // floor(binary_exponent * log10(2)): E itself or one below it.
+  int exponent = (binary_exponent * 78913) >> 18;
+  if (magnitude >= kPowers[exponent + 1 - kFirstPower]) ++exponent;
+  const bool multiply = exponent <= 5;
+  const double power = kExactPowers[multiply ? 5 - exponent : exponent - 5];
+  const double scaled = multiply ? magnitude * power : magnitude / power;
+  uint32_t digits = static_cast<uint32_t>(scaled);
+  const double fraction = scaled - static_cast<double>(digits);
+  if (fraction == 0.5) {
+    if (HalfwayRoundsUp(magnitude, power, scaled, multiply, digits)) ++digits;
+  } else if (fraction > 0.5) {
+    ++digits;
+  }
+  if (digits >= 1000000) {
+    if (digits != 1000000) return FormatRealByLibrary(value, out);
+    digits = 100000;
+    ++exponent;
+  } else if (digits < 100000) {
+    return FormatRealByLibrary(value, out);
+  }
+
+  // The six digit characters, the first in the lowest byte.
+  const uint32_t low = digits % 10000;
+  const uint64_t text = kDigitPairWords[digits / 10000] |
+                        uint64_t{kDigitPairWords[low / 100]} << 16 |
+                        uint64_t{kDigitPairWords[low % 100]} << 32;
+  // The last digit that is not a trailing zero; the first digit is not zero.
+  const int last = (63 - std::countl_zero(text ^ 0x303030303030)) / 8;
+
+  if (bits >> 63) *out++ = '-';
+  if (exponent >= 0 && exponent < 6) {
+    const int point = 8 * (exponent + 1);
+    const uint64_t integer = text & ((uint64_t{1} << point) - 1);
+    StoreWord(out, integer | uint64_t{'.'} << point | (text >> point) << (point + 8));
+    return out + (last > exponent ? last + 2 : exponent + 1);
+  }
+  if (exponent < 0 && exponent >= -4) {
+    StoreWord(out, kFixedFractionPrefix);
+    out += 1 - exponent;
+    StoreWord(out, text);
+    return out + last + 1;
+  }
+  StoreWord(out, (text & 0xff) | uint64_t{'.'} << 8 | (text >> 8) << 16);
+  out += last > 0 ? last + 2 : 1;
+  const int shown = exponent < 0 ? -exponent : exponent;
+  out[0] = 'e';
+  out[1] = exponent < 0 ? '-' : '+';
+  StorePair(out + 2, kDigitPairWords[shown]);
+  return out + 4;
+}
 
 void WriteReal(DosTextWriter& out, double value) {
-  char digits[32];
-  const auto result =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
-  out.WriteRaw(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+  char text[kRealTextLength];
+  const char* const end = FormatReal(value, text);
+  out.WriteRaw(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 void WriteInteger(DosTextWriter& out, long value) {

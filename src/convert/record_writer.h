@@ -1,9 +1,9 @@
 // The drawing records, one write operation per record kind, and OutputCoord.
 //
-// Reals are written as "%g" writes them (six significant digits), through
-// std::to_chars, which gives the same bytes; integers in plain decimal; text
-// fields unchanged. The writer holds no state: stream, layer and values are
-// the caller's.
+// Reals are written as "%g" writes them (six significant digits): a short
+// exact path for the usual magnitudes, std::to_chars for the rest; integers in
+// plain decimal; text fields unchanged. The writer holds no state: stream,
+// layer and values are the caller's.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,12 @@ inline constexpr double COORD_SCALE = 1000.0;
   return static_cast<double>(value) * COORD_SCALE - static_cast<double>(origin);
 }
 
+/// The room that FormatReal() needs: its longest text ("-1.23457e-308") and
+/// the slack of its word-wide stores.
+inline constexpr int kRealTextLength = 16;
+/// Formats a real as "%g" with precision 6 does into `out`, which has room for
+/// kRealTextLength characters (all may be overwritten); returns the end of the text.
+char* FormatReal(double value, char* out);
 /// Writes a real as "%g" with precision 6 does.
 void WriteReal(DosTextWriter& out, double value);
 /// Writes a signed integer in decimal.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -180,6 +181,96 @@ TEST(WriteRealTest, RoundingBoundariesAsPrintf) {
     }
   }
   ExpectSameAsPrintf(values);
+}
+
+/// Counts the values whose FormatReal() text differs from snprintf("%g") and
+/// reports the first few.
+class PrintfComparison {
+ public:
+  void Check(double v) {
+    ++compared_;
+    char want[64];
+    std::snprintf(want, sizeof want, "%g", v);
+    char got[kRealTextLength + 1];
+    char* const end = FormatReal(v, got);
+    *end = '\0';
+    if (std::strcmp(got, want) == 0) return;
+    if (++differing_ <= 10) {
+      ADD_FAILURE() << std::hexfloat << v << std::defaultfloat << ": wrote " << got
+                    << ", printf writes " << want;
+    }
+  }
+  /// Checks v and its neighbours up to `steps` representable values away.
+  void CheckAround(double v, int steps) {
+    const double inf = std::numeric_limits<double>::infinity();
+    double below = v;
+    double above = v;
+    Check(v);
+    for (int i = 0; i < steps; ++i) {
+      below = std::nextafter(below, -inf);
+      above = std::nextafter(above, inf);
+      Check(below);
+      Check(above);
+    }
+  }
+  long compared() const { return compared_; }
+  long differing() const { return differing_; }
+
+ private:
+  long compared_ = 0;
+  long differing_ = 0;
+};
+
+// Millions of values against the C library: log-uniform magnitudes over and
+// beyond the short path's range, the neighbours of every kind of six-digit
+// rounding point (d.ddddd5 x 10^e, the carries into the next decade, the
+// switches between the fixed and the scientific form), exact halfway values
+// that round to the even digit, and the values that records carry: 32-bit
+// reals widened, their products with 1000, and the residuals of an Origin.
+TEST(WriteRealTest, MillionsOfValuesAsPrintf) {
+  PrintfComparison compare;
+  std::mt19937_64 random(31337);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> decade(-20, 30);
+  std::uniform_int_distribution<uint32_t> six_digits(100000, 999999);
+  for (int i = 0; i < 1000000; ++i) {
+    const double v = std::pow(10.0, decade(random) + unit(random));
+    compare.Check(random() & 1 ? -v : v);
+  }
+  // Rounding points: (n + 0.5) x 10^(e - 5), near or on them.
+  for (int e = -18; e <= 28; ++e) {
+    const double scale = std::pow(10.0, e - 5);
+    for (int i = 0; i < 1500; ++i) {
+      const double point = (six_digits(random) + 0.5) * scale;
+      compare.CheckAround(random() & 1 ? -point : point, 3);
+    }
+    for (double top : {999999.5, 99999.95, 100000.0, 1000000.0}) compare.CheckAround(top * scale, 40);
+  }
+  for (double v : {999999.5, 0.000099999995, 0.0000999999949999, 0.00009999995, 99999.95,
+                   0.0001, 0.00001, 100000.0, 999999.0, 1e6, 1e-5, 1e-4}) {
+    compare.CheckAround(v, 200);
+  }
+  // Exactly halfway values: n + 0.5 and (10 n + 5) x 10^k are doubles.
+  for (int i = 0; i < 20000; ++i) {
+    const uint32_t n = six_digits(random);
+    compare.Check(n + 0.5);
+    compare.Check(static_cast<double>(10 * n + 5) * std::pow(10.0, i % 16));
+  }
+  // Values of records: 32-bit reals of a few decimals, times 1000, and what is
+  // left after subtracting the 32-bit real nearest that product.
+  std::uniform_int_distribution<int64_t> ten_thousandths(-100000000000, 100000000000);
+  for (int i = 0; i < 300000; ++i) {
+    const float f = static_cast<float>(static_cast<double>(ten_thousandths(random)) / 1e4);
+    const double product = static_cast<double>(f) * 1000.0;
+    compare.Check(static_cast<double>(f));
+    compare.Check(product);
+    compare.Check(product - static_cast<double>(static_cast<float>(product)));
+    const float g = std::bit_cast<float>(static_cast<uint32_t>(random()));
+    compare.Check(static_cast<double>(g));
+    compare.Check(static_cast<double>(g) * 1000.0);
+  }
+  EXPECT_GT(compare.compared(), 3000000);
+  EXPECT_EQ(compare.differing(), 0);
 }
 
 TEST(WriteIntegerTest, Decimal) {
