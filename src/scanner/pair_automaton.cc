@@ -122,8 +122,8 @@ static_assert(AcceptingStatesAreFinal(), "an accepting state ends reading at onc
 static_assert(NoTransitionOnZero(), "NUL ends the input wherever it stands");
 static_assert(HighBytesOnlyInTextValues());
 static_assert(ValueLinesEndInAcceptance());
-static_assert(kTransitions.next[1][' '] == 2 && kTransitions.next[2]['5'] == 4 &&
-              kTransitions.next[4]['9'] == 8 && kTransitions.next[12]['\n'] == 15);
+static_assert(kTransitions.next[1][int{' '}] == 2 && kTransitions.next[2][int{'5'}] == 4 &&
+              kTransitions.next[4][int{'9'}] == 8 && kTransitions.next[12][int{'\n'}] == 15);
 
 // The table that the loop reads: the next state in the low five bits, and two
 // flags that spare the loop further look-ups on the way.
@@ -152,8 +152,8 @@ constexpr StepTable BuildSteps() {
 constexpr StepTable kSteps = BuildSteps();
 
 static_assert(kStateCount - 1 <= kStateBits);
-static_assert(kSteps.step[7]['a'] == 7 && kSteps.step[7]['\n'] == (11 | kAccepts) &&
-              kSteps.step[4]['\n'] == (7 | kEntersValueLine));
+static_assert(kSteps.step[7][int{'a'}] == 7 && kSteps.step[7][int{'\n'}] == (11 | kAccepts) &&
+              kSteps.step[4][int{'\n'}] == (7 | kEntersValueLine));
 
 }  // namespace
 
