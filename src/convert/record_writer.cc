@@ -148,85 +148,109 @@ char* FormatReal(double value, char* out) {
 }
 
 void WriteReal(DosTextWriter& out, double value) {
-  char text[kRealTextLength];
-  const char* const end = FormatReal(value, text);
-  out.WriteRaw(std::string_view(text, static_cast<std::size_t>(end - text)));
-}
-
-void WriteInteger(DosTextWriter& out, long value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.WriteRaw(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+  out.Commit(FormatReal(value, out.Reserve(kRealTextLength)));
 }
 
 namespace {
 
-void Field(DosTextWriter& out, double value) {
-  out.Put(' ');
-  WriteReal(out, value);
+/// The most characters of an integer field: "-9223372036854775808".
+constexpr std::size_t kIntegerTextLength = 20;
+
+char* FormatInteger(long value, char* out) {
+  unsigned long magnitude = static_cast<unsigned long>(value);
+  if (value < 0) {
+    *out++ = '-';
+    magnitude = 0ul - magnitude;
+  }
+  if (magnitude < 10) {
+    *out = static_cast<char>('0' + magnitude);
+    return out + 1;
+  }
+  if (magnitude < 100) {
+    StorePair(out, kDigitPairWords[magnitude]);
+    return out + 2;
+  }
+  return std::to_chars(out, out + kIntegerTextLength, magnitude).ptr;
 }
 
-void Field(DosTextWriter& out, int16_t value) {
-  out.Put(' ');
-  WriteInteger(out, value);
+/// Room for the formatted part of any record: its kind, the layer, up to six
+/// reals with their blanks, the constant fields and the line end.
+constexpr std::size_t kRecordRoom = 2 + kIntegerTextLength + 6 * (1 + kRealTextLength) + 16;
+
+/// The start of a record, "k %d", at the reserved room.
+char* Begin(char* p, char kind, int16_t layer) {
+  p[0] = kind;
+  p[1] = ' ';
+  return FormatInteger(layer, p + 2);
 }
 
-void Begin(DosTextWriter& out, char kind, int16_t layer) {
-  out.Put(kind);
-  Field(out, layer);
+char* Field(char* p, double value) {
+  *p++ = ' ';
+  return FormatReal(value, p);
+}
+
+/// Copies the characters of a constant field text (no line feed in it).
+template <std::size_t kSize>
+char* Constant(char* p, const char (&text)[kSize]) {
+  std::memcpy(p, text, kSize - 1);
+  return p + kSize - 1;
 }
 
 }  // namespace
 
+void WriteInteger(DosTextWriter& out, long value) {
+  out.Commit(FormatInteger(value, out.Reserve(1 + kIntegerTextLength)));
+}
+
 void WriteSegmentRecord(DosTextWriter& out, char kind, int16_t layer, double x1, double y1,
                         double x2, double y2, double width) {
-  Begin(out, kind, layer);
-  Field(out, x1);
-  Field(out, y1);
-  Field(out, x2);
-  Field(out, y2);
-  out.WriteRaw(" 0");
-  Field(out, width);
-  out.Put('\n');
+  char* p = Begin(out.Reserve(kRecordRoom), kind, layer);
+  p = Field(p, x1);
+  p = Field(p, y1);
+  p = Field(p, x2);
+  p = Field(p, y2);
+  p = Constant(p, " 0");
+  p = Field(p, width);
+  out.Commit(Constant(p, "\r\n"));
 }
 
 void WritePointRecord(DosTextWriter& out, int16_t layer, double x, double y) {
-  Begin(out, 'p', layer);
-  Field(out, x);
-  Field(out, y);
-  out.Write(" 0. 0. 0 0\n");
+  char* p = Begin(out.Reserve(kRecordRoom), 'p', layer);
+  p = Field(p, x);
+  p = Field(p, y);
+  out.Commit(Constant(p, " 0. 0. 0 0\r\n"));
 }
 
 void WriteCircleRecord(DosTextWriter& out, int16_t layer, double cx, double cy, double px,
                        double py) {
-  Begin(out, 'c', layer);
-  Field(out, cx);
-  Field(out, cy);
-  Field(out, px);
-  Field(out, py);
-  out.Put('\n');
+  char* p = Begin(out.Reserve(kRecordRoom), 'c', layer);
+  p = Field(p, cx);
+  p = Field(p, cy);
+  p = Field(p, px);
+  p = Field(p, py);
+  out.Commit(Constant(p, "\r\n"));
 }
 
 void WriteArcRecord(DosTextWriter& out, int16_t layer, double cx, double cy, double sx,
                     double sy, double ex, double ey) {
-  Begin(out, 'a', layer);
-  Field(out, cx);
-  Field(out, cy);
-  Field(out, sx);
-  Field(out, sy);
-  Field(out, ex);
-  Field(out, ey);
-  out.Put('\n');
+  char* p = Begin(out.Reserve(kRecordRoom), 'a', layer);
+  p = Field(p, cx);
+  p = Field(p, cy);
+  p = Field(p, sx);
+  p = Field(p, sy);
+  p = Field(p, ex);
+  p = Field(p, ey);
+  out.Commit(Constant(p, "\r\n"));
 }
 
 void WriteTextRecord(DosTextWriter& out, int16_t layer, double x, double y, double height,
                      double rotation) {
-  Begin(out, 't', layer);
-  Field(out, x);
-  Field(out, y);
-  Field(out, height);
-  Field(out, rotation);
-  out.Write(" 0 1\n");
+  char* p = Begin(out.Reserve(kRecordRoom), 't', layer);
+  p = Field(p, x);
+  p = Field(p, y);
+  p = Field(p, height);
+  p = Field(p, rotation);
+  out.Commit(Constant(p, " 0 1\r\n"));
 }
 
 void WriteTextChunkRecord(DosTextWriter& out, int more, std::string_view chunk) {
@@ -237,19 +261,19 @@ void WriteTextChunkRecord(DosTextWriter& out, int more, std::string_view chunk) 
 
 void WriteSymbolRecord(DosTextWriter& out, int16_t layer, double x, double y, double scale,
                        double rotation, std::string_view name) {
-  Begin(out, 'm', layer);
-  Field(out, x);
-  Field(out, y);
-  Field(out, scale);
-  Field(out, rotation);
-  out.WriteRaw(" 0 ");
+  char* p = Begin(out.Reserve(kRecordRoom), 'm', layer);
+  p = Field(p, x);
+  p = Field(p, y);
+  p = Field(p, scale);
+  p = Field(p, rotation);
+  out.Commit(Constant(p, " 0 "));
   out.Write(name);
-  out.Write(" 0 0 0. 0\n");
+  out.WriteRaw(" 0 0 0. 0\r\n");
 }
 
 void WriteFillRecord(DosTextWriter& out, int16_t layer) {
-  Begin(out, 'f', layer);
-  out.Put('\n');
+  char* p = Begin(out.Reserve(kRecordRoom), 'f', layer);
+  out.Commit(Constant(p, "\r\n"));
 }
 
 void WriteNoteRecord(DosTextWriter& out, std::string_view text) {

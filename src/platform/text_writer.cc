@@ -1,15 +1,13 @@
 #include "platform/text_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace orvin {
 
-DosTextWriter::DosTextWriter()
-    : block_(std::make_unique<char[]>(kBlockSize)),
-      next_(block_.get()),
-      end_(block_.get() + kBlockSize) {}
+DosTextWriter::DosTextWriter() = default;
 
 DosTextWriter::~DosTextWriter() { (void)Close(); }
 
@@ -33,6 +31,7 @@ void DosTextWriter::AttachDescriptor(int fd, std::string name) {
 
 bool DosTextWriter::Flush() {
   const char* from = block_.get();
+  if (from == nullptr) return !failed_;
   if (fd_ < 0) {
     next_ = block_.get();
     return !failed_;
@@ -50,12 +49,39 @@ bool DosTextWriter::Flush() {
   return !failed_;
 }
 
-void DosTextWriter::FlushForRoom() { (void)Flush(); }
+void DosTextWriter::FlushForRoom() {
+  (void)Flush();
+  if (!block_) {
+    // note [untouched blocks]: new char[] leaves the block uninitialised, so
+    // its pages are only touched as output fills them; a writer that is never
+    // written allocates nothing.
+    block_.reset(new char[kBlockSize]);
+    next_ = block_.get();
+  }
+  end_ = block_.get() + kBlockSize;
+}
 
-void DosTextWriter::WriteRaw(std::string_view text) {
-  for (char c : text) {
+void DosTextWriter::Write(std::string_view text) {
+  while (!text.empty()) {
+    const void* found = std::memchr(text.data(), '\n', text.size());
+    if (found == nullptr) {
+      WriteRaw(text);
+      return;
+    }
+    const std::size_t line = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    WriteRaw(text.substr(0, line));
+    Put('\n');
+    text.remove_prefix(line + 1);
+  }
+}
+
+void DosTextWriter::WriteRawSlow(std::string_view text) {
+  while (!text.empty()) {
     if (next_ == end_) FlushForRoom();
-    *next_++ = c;
+    const std::size_t part = std::min(text.size(), static_cast<std::size_t>(end_ - next_));
+    std::memcpy(next_, text.data(), part);
+    next_ += part;
+    text.remove_prefix(part);
   }
 }
 

@@ -1,9 +1,10 @@
 // DOS text-mode output into a block buffer of our own.
 //
-// Every line feed goes out as carriage return and line feed; WriteRaw() is the
-// one way around that (console texts carry their own "\n\r"). A failed write
-// is sticky: the stream drops further output and Close() reports false, so the
-// run can turn lost output into an error instead of a success.
+// Every line feed goes out as carriage return and line feed; WriteRaw() and
+// Reserve() are the ways around that (console texts carry their own "\n\r").
+// A failed write is sticky: the stream drops further output and Close()
+// reports false, so the run can turn lost output into an error instead of a
+// success. The block is allocated at the first write, uninitialised.
 #pragma once
 
 #include <cstddef>
@@ -50,15 +51,31 @@ class DosTextWriter {
   }
 
   /// Text with line feeds translated.
-  void Write(std::string_view text) {
-    for (char c : text) Put(c);
-  }
+  void Write(std::string_view text);
 
   /// Text without line-end translation.
-  void WriteRaw(std::string_view text);
+  void WriteRaw(std::string_view text) {
+    if (static_cast<std::size_t>(end_ - next_) >= text.size()) {
+      if (!text.empty()) std::memcpy(next_, text.data(), text.size());
+      next_ += text.size();
+    } else {
+      WriteRawSlow(text);
+    }
+  }
+
+  /// Room for `size` characters (at most kBlockSize) at the returned pointer,
+  /// written raw; Commit() then takes the characters up to its argument.
+  [[nodiscard]] char* Reserve(std::size_t size) {
+    if (static_cast<std::size_t>(end_ - next_) < size) FlushForRoom();
+    return next_;
+  }
+  /// Ends a Reserve(): the characters before `end` are part of the stream.
+  void Commit(char* end) { next_ = end; }
 
  private:
+  /// Writes out the buffer and makes sure that a whole block is free.
   void FlushForRoom();
+  void WriteRawSlow(std::string_view text);
 
   std::unique_ptr<char[]> block_;
   char* next_ = nullptr;

@@ -282,6 +282,22 @@ TEST(WriteIntegerTest, Decimal) {
   EXPECT_EQ(file.Bytes(), "0 7 -3 32767 -32768 ");
 }
 
+TEST(WriteIntegerTest, SameAsPrintf) {
+  RecordFile file;
+  std::string expected;
+  std::vector<long> values = {std::numeric_limits<long>::min(), std::numeric_limits<long>::max(),
+                              -1000000, 1000000};
+  for (long v = -40000; v <= 40000; ++v) values.push_back(v);
+  for (long v : values) {
+    WriteInteger(file.out, v);
+    file.out.Put(' ');
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld ", v);
+    expected += text;
+  }
+  EXPECT_EQ(file.Bytes(), expected);
+}
+
 TEST(RecordWriterTest, EveryRecordKind) {
   RecordFile file;
   DosTextWriter& out = file.out;

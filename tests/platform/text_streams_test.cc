@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/text_reader.h"
@@ -70,6 +71,37 @@ TEST(DosTextWriter, LineFeedAtBlockEdgeKeepsItsCarriageReturn) {
   writer.Put('\n');
   ASSERT_TRUE(writer.Close());
   EXPECT_EQ(testing::ReadFile(dir.File("out")), filler + "\r\n");
+}
+
+// Long texts cross block edges in one call: every line feed still gets its
+// carriage return, raw text stays raw, and reserved room is never split.
+TEST(DosTextWriter, BulkWritesAcrossBlockEdges) {
+  testing::ScratchDir dir;
+  DosTextWriter writer;
+  ASSERT_TRUE(writer.OpenFile(dir.File("out")));
+  std::string text;
+  std::string expected;
+  for (std::size_t i = 0; text.size() < 3 * DosTextWriter::kBlockSize; ++i) {
+    const std::string line(i % 97, static_cast<char>('a' + i % 26));
+    text += line + "\n";
+    expected += line + "\r\n";
+  }
+  text += "\n\nend";
+  expected += "\r\n\r\nend";
+  writer.Write(text);
+  const std::string raw(2 * DosTextWriter::kBlockSize + 5, '\n');
+  writer.WriteRaw(raw);
+  expected += raw;
+  for (int i = 0; i < 5000; ++i) {
+    char* room = writer.Reserve(20);
+    std::memcpy(room, "0123456789ABCDEFGHIJ", 20);
+    writer.Commit(room + 3 + i % 17);
+    expected += std::string("0123456789ABCDEFGHIJ").substr(0, 3 + i % 17);
+  }
+  writer.Write("");
+  writer.WriteRaw("");
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(testing::ReadFile(dir.File("out")), expected);
 }
 
 TEST(DosTextWriter, FullDiskIsAStickyFailure) {
