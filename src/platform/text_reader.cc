@@ -1,6 +1,7 @@
 #include "platform/text_reader.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +38,7 @@ void DosTextReader::AttachDescriptor(int fd) {
 void DosTextReader::OpenString(std::string_view bytes) {
   Close();
   memory_.assign(bytes);
+  memory_.resize(Clean(memory_.data(), memory_.size()));
   next_ = memory_.data();
   end_ = next_ + memory_.size();
   open_ = true;
@@ -53,20 +55,36 @@ void DosTextReader::Close() {
   next_ = end_ = nullptr;
 }
 
+std::size_t DosTextReader::Clean(char* begin, std::size_t size) {
+  if (const void* stop = std::memchr(begin, 26, size)) {
+    size = static_cast<std::size_t>(static_cast<const char*>(stop) - begin);
+    ended_ = true;
+  }
+  char* const first_return = static_cast<char*>(std::memchr(begin, '\r', size));
+  if (first_return == nullptr) return size;
+  char* out = first_return;
+  for (const char* in = first_return + 1; in != begin + size; ++in) {
+    *out = *in;
+    out += *in != '\r';
+  }
+  return static_cast<std::size_t>(out - begin);
+}
+
 bool DosTextReader::Refill() {
-  if (fd_ < 0 || ended_) return false;
-  for (;;) {
+  while (fd_ >= 0 && !ended_) {
     const ssize_t got = ::read(fd_, block_.get(), kBlockSize);
     if (got > 0) {
       next_ = block_.get();
-      end_ = next_ + got;
-      return true;
+      end_ = next_ + Clean(block_.get(), static_cast<std::size_t>(got));
+      if (next_ != end_) return true;
+      continue;  // only carriage returns, or a Ctrl-Z first
     }
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) failed_ = true;
     ended_ = true;
-    return false;
   }
+  next_ = end_;
+  return false;
 }
 
 bool DosTextReader::ReadLine(char* buffer, int size) {

@@ -2,7 +2,9 @@
 //
 // Every carriage return is dropped and a Ctrl-Z (26) ends the input, so the
 // scanner sees lines ended by a bare line feed. The end of the input reads as
-// 0. Get() is inline and touches only the block buffer; Refill() leaves it.
+// 0. Both are done a whole block at a time when the block is read, so Get() is
+// an inline pointer check and a load, and the rest of the block can also be
+// read in bulk (data(), available(), Advance()).
 #pragma once
 
 #include <cstddef>
@@ -37,18 +39,19 @@ class DosTextReader {
 
   /// The next character (1..255), or 0 at the end of the input.
   int Get() {
-    for (;;) {
-      if (next_ == end_ && !Refill()) return 0;
-      const unsigned char c = static_cast<unsigned char>(*next_++);
-      if (c == '\r') continue;
-      if (c == 26) {
-        ended_ = true;
-        next_ = end_;
-        return 0;
-      }
-      return c;
-    }
+    if (next_ == end_ && !Refill()) return 0;
+    return static_cast<unsigned char>(*next_++);
   }
+
+  /// The characters of the block not read yet, carriage returns already
+  /// dropped and cut at a Ctrl-Z; available() of them.
+  [[nodiscard]] const char* data() const { return next_; }
+  [[nodiscard]] std::size_t available() const { return static_cast<std::size_t>(end_ - next_); }
+  /// Takes `count` (at most available()) characters as read.
+  void Advance(std::size_t count) { next_ += count; }
+  /// Reads the next block when the current one is used up; false at the end
+  /// of the input (then available() is 0).
+  [[nodiscard]] bool Fill() { return next_ != end_ || Refill(); }
 
   /// Reads one line as fgets does: up to `size - 1` characters, stopping after
   /// a line feed; the result is terminated. False when nothing was read.
@@ -56,6 +59,9 @@ class DosTextReader {
 
  private:
   bool Refill();
+  /// Drops the carriage returns of [begin, begin + size) and cuts it at a
+  /// Ctrl-Z (which ends the input); returns the size left.
+  std::size_t Clean(char* begin, std::size_t size);
 
   std::unique_ptr<char[]> block_;
   const char* next_ = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -31,6 +32,60 @@ TEST(DosTextReader, ReadsAFileAcrossBlockBoundaries) {
   DosTextReader reader;
   ASSERT_TRUE(reader.OpenFile(dir.File("in")));
   EXPECT_EQ(ReadAll(reader), std::string((DosTextReader::kBlockSize + 1000) / 2, 'a'));
+}
+
+// What Get() reads and what the bulk view shows are the same characters,
+// whether the input is a file of several blocks or a string: blocks of only
+// carriage returns are skipped, a Ctrl-Z in a later block ends the input, and
+// a NUL byte reads as 0 without ending it.
+TEST(DosTextReader, BulkViewMatchesGet) {
+  testing::ScratchDir dir;
+  std::string bytes(DosTextReader::kBlockSize + 7, '\r');
+  std::string expected;
+  for (int i = 0; bytes.size() < 3 * DosTextReader::kBlockSize; ++i) {
+    const std::string line = "  " + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
+    bytes += line;
+    for (char c : line) {
+      if (c != '\r') expected.push_back(c);
+    }
+  }
+  bytes += "tail";
+  expected += "tail";
+  const std::string after_end = "\x1a" "more\r\n";
+  testing::WriteFile(dir.File("in"), bytes + after_end);
+
+  DosTextReader by_character;
+  ASSERT_TRUE(by_character.OpenFile(dir.File("in")));
+  EXPECT_EQ(ReadAll(by_character), expected);
+  EXPECT_EQ(by_character.Get(), 0);
+
+  DosTextReader in_bulk;
+  ASSERT_TRUE(in_bulk.OpenFile(dir.File("in")));
+  std::string seen;
+  while (in_bulk.Fill()) {
+    ASSERT_GT(in_bulk.available(), 0u);
+    const std::size_t take = std::min<std::size_t>(in_bulk.available(), 1 + seen.size() % 5000);
+    seen.append(in_bulk.data(), take);
+    in_bulk.Advance(take);
+    if (seen.size() % 3 == 0 && in_bulk.available() > 0) {
+      seen.push_back(static_cast<char>(in_bulk.Get()));
+    }
+  }
+  EXPECT_EQ(in_bulk.available(), 0u);
+  EXPECT_EQ(in_bulk.Get(), 0);
+  EXPECT_EQ(seen, expected);
+
+  DosTextReader from_string;
+  from_string.OpenString(std::string("a\r\r\nb\0c\r", 8) + after_end);
+  ASSERT_TRUE(from_string.Fill());
+  EXPECT_EQ(std::string(from_string.data(), from_string.available()), std::string("a\nb\0c", 5));
+  EXPECT_EQ(from_string.Get(), 'a');
+  EXPECT_EQ(from_string.Get(), '\n');
+  EXPECT_EQ(from_string.Get(), 'b');
+  EXPECT_EQ(from_string.Get(), 0) << "a NUL byte";
+  EXPECT_EQ(from_string.Get(), 'c') << "a NUL byte does not end the reader";
+  EXPECT_EQ(from_string.Get(), 0);
+  EXPECT_FALSE(from_string.Fill());
 }
 
 TEST(DosTextReader, RefusesDirectoriesAndMissingFiles) {
