@@ -28,11 +28,9 @@ bool DosTextReader::OpenFile(const std::string& path) {
 
 void DosTextReader::AttachDescriptor(int fd) {
   Close();
-  if (!block_) block_ = std::make_unique<char[]>(kBlockSize);
   fd_ = fd;
   owns_fd_ = false;
   open_ = true;
-  next_ = end_ = block_.get();
 }
 
 void DosTextReader::OpenString(std::string_view bytes) {
@@ -71,6 +69,10 @@ std::size_t DosTextReader::Clean(char* begin, std::size_t size) {
 }
 
 bool DosTextReader::Refill() {
+  // note [untouched blocks]: the block comes at the first read, uninitialised,
+  // so a stream that is never read costs nothing and read() touches only the
+  // pages it fills.
+  if (fd_ >= 0 && !block_) block_.reset(new char[kBlockSize]);
   while (fd_ >= 0 && !ended_) {
     const ssize_t got = ::read(fd_, block_.get(), kBlockSize);
     if (got > 0) {
