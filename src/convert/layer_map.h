@@ -29,9 +29,17 @@ class LayerMap {
   void set_number(int i, int16_t value) { numbers_[i] = value; }
 
  private:
+  /// The index of the first entry equal to `layer` in its first 20 characters, -1 for none.
+  [[nodiscard]] int FirstMatch(const char* layer) const;
+
   int count_ = 0;
   char names_[kCapacity][kNameLength + 1] = {};
   int16_t numbers_[kCapacity] = {};
+  // The last layer name looked up (its first 20 characters) and the index of
+  // its entry; forgotten when an entry is added.
+  mutable char last_layer_[kNameLength + 1] = {};
+  mutable int last_match_ = -1;
+  mutable bool last_valid_ = false;
 };
 
 }  // namespace orvin

@@ -80,6 +80,27 @@ TEST_F(LayerMapTest, LookupComparesTheFirstTwentyCharactersWithCase) {
   for (const auto& c : cases) EXPECT_EQ(Lookup(c.layer), c.number) << '"' << c.layer << '"';
 }
 
+// Lookups that repeat a name, or a name alike in 20 characters, answer as a
+// first lookup would, also after an entry is added or a number is changed.
+TEST_F(LayerMapTest, RepeatedLookupsFollowTheMap) {
+  EXPECT_EQ(Lookup("ROOF"), 0);
+  Record("ROOF", 5);
+  EXPECT_EQ(Lookup("ROOF"), 5) << "an entry added after a lookup";
+  Record(kSameFirst20, 8);
+  EXPECT_EQ(Lookup(kLong25), 8);
+  Record(kLong25, 9);
+  EXPECT_EQ(Lookup(kLong25), 8) << "still the first of the names alike";
+  map_.set_number(1, 11);
+  EXPECT_EQ(Lookup(kSameFirst20), 11) << "a number changed after a lookup";
+  EXPECT_EQ(Lookup("ROO"), 0);
+  EXPECT_EQ(Lookup("ROOF"), 5);
+  EXPECT_EQ(Lookup("ROOFS"), 0);
+  EXPECT_EQ(Lookup("ROOF"), 5);
+  EXPECT_EQ(Lookup(""), 0);
+  Record("", 3);
+  EXPECT_EQ(Lookup(""), 3);
+}
+
 TEST_F(LayerMapTest, SixtyFiveEntriesFitAndTheNextIsDroppedWithAWarning) {
   for (int i = 0; i < LayerMap::kCapacity; ++i) {
     char name[8];
