@@ -53,19 +53,79 @@ constexpr double kPowers[] = {
 constexpr double kShortLow = 1e-16;
 constexpr double kShortHigh = 1e27;
 
-char* FormatRealByLibrary(double value, char* out) {
+[[gnu::noinline]] char* FormatRealByLibrary(double value, char* out) {
   return std::to_chars(out, out + kRealTextLength, value, std::chars_format::general, 6).ptr;
 }
 
-/// Whether a scaled value that lies exactly halfway between `digits` and the
-/// next integer stands for an exact value that rounds up (see the note below).
-[[gnu::noinline]] bool HalfwayRoundsUp(double magnitude, double power, double scaled, bool multiply,
-                                       uint32_t digits) {
+/// "e-20" to "e+30", the exponent texts of the scientific form, the first
+/// character in the lowest byte.
+constexpr auto kExponentWords = [] {
+  std::array<uint32_t, 51> words{};
+  for (int e = kFirstPower; e < kFirstPower + 51; ++e) {
+    const int shown = e < 0 ? -e : e;
+    words[e - kFirstPower] = 'e' | (e < 0 ? '-' : '+') << 8 | (0x30 + shown / 10) << 16 |
+                             static_cast<uint32_t>(0x30 + shown % 10) << 24;
+  }
+  return words;
+}();
+
+inline void StoreExponent(char* out, uint32_t word) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &word, sizeof word);
+  } else {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(word >> (8 * i));
+  }
+}
+
+/// Writes six rounded digits (a result of 10^6 is a carry into the next
+/// decade) of decimal exponent `exponent` as "%g" lays them out.
+inline char* LayOut(double value, uint32_t digits, int exponent, char* out) {
+  if (digits >= 1000000) {
+    if (digits != 1000000) return FormatRealByLibrary(value, out);
+    digits = 100000;
+    ++exponent;
+  } else if (digits < 100000) {
+    return FormatRealByLibrary(value, out);
+  }
+  // The six digit characters, the first in the lowest byte.
+  const uint32_t low = digits % 10000;
+  const uint64_t text = kDigitPairWords[digits / 10000] |
+                        uint64_t{kDigitPairWords[low / 100]} << 16 |
+                        uint64_t{kDigitPairWords[low % 100]} << 32;
+  // The last digit that is not a trailing zero; the first digit is not zero.
+  const int last = (63 - std::countl_zero(text ^ 0x303030303030)) / 8;
+
+  *out = '-';
+  out += std::signbit(value);
+  if (exponent >= 0 && exponent < 6) {
+    const int point = 8 * (exponent + 1);
+    const uint64_t integer = text & ((uint64_t{1} << point) - 1);
+    StoreWord(out, integer | uint64_t{'.'} << point | (text >> point) << (point + 8));
+    return out + (last > exponent ? last + 2 : exponent + 1);
+  }
+  if (exponent < 0 && exponent >= -4) {
+    StoreWord(out, kFixedFractionPrefix);
+    out += 1 - exponent;
+    StoreWord(out, text);
+    return out + last + 1;
+  }
+  StoreWord(out, (text & 0xff) | uint64_t{'.'} << 8 | (text >> 8) << 16);
+  out += last > 0 ? last + 2 : 1;
+  StoreExponent(out, kExponentWords[exponent - kFirstPower]);
+  return out + 4;
+}
+
+/// FormatReal() for a scaled value that lies exactly halfway between
+/// `digits` and the next integer (see the note below).
+[[gnu::noinline]] char* FormatHalfway(double value, double power, double scaled, bool multiply,
+                                      uint32_t digits, int exponent, char* out) {
   // The exact product's error or the division's remainder: its sign tells on
   // which side of the halfway point the exact value lies.
+  const double magnitude = std::fabs(value);
   const double residual =
       multiply ? std::fma(magnitude, power, -scaled) : std::fma(-scaled, power, magnitude);
-  return residual > 0.0 || (residual == 0.0 && (digits & 1) != 0);
+  if (residual > 0.0 || (residual == 0.0 && (digits & 1) != 0)) ++digits;
+  return LayOut(value, digits, exponent, out);
 }
 
 }  // namespace
@@ -87,15 +147,16 @@ char* FormatRealByLibrary(double value, char* out) {
 // fraction zeros. The text is laid out a word at a time, so up to eight
 // characters past its end may be overwritten (within kRealTextLength).
 char* FormatReal(double value, char* out) {
-  const uint64_t bits = std::bit_cast<uint64_t>(value);
   const double magnitude = std::fabs(value);
   if (!(magnitude >= kShortLow && magnitude < kShortHigh)) {
     if (magnitude != 0.0) return FormatRealByLibrary(value, out);
-    if (bits >> 63) *out++ = '-';
-    *out++ = '0';
-    return out;
+    *out = '-';
+    out += std::signbit(value);
+    *out = '0';
+    return out + 1;
   }
-  const int binary_exponent = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+  const int binary_exponent =
+      static_cast<int>((std::bit_cast<uint64_t>(magnitude) >> 52)) - 1023;
   // floor(binary_exponent * log10(2)): E itself or one below it.
   int exponent = (binary_exponent * 78913) >> 18;
   if (magnitude >= kPowers[exponent + 1 - kFirstPower]) ++exponent;
@@ -104,47 +165,9 @@ char* FormatReal(double value, char* out) {
   const double scaled = multiply ? magnitude * power : magnitude / power;
   uint32_t digits = static_cast<uint32_t>(scaled);
   const double fraction = scaled - static_cast<double>(digits);
-  if (fraction == 0.5) {
-    if (HalfwayRoundsUp(magnitude, power, scaled, multiply, digits)) ++digits;
-  } else if (fraction > 0.5) {
-    ++digits;
-  }
-  if (digits >= 1000000) {
-    if (digits != 1000000) return FormatRealByLibrary(value, out);
-    digits = 100000;
-    ++exponent;
-  } else if (digits < 100000) {
-    return FormatRealByLibrary(value, out);
-  }
-
-  // The six digit characters, the first in the lowest byte.
-  const uint32_t low = digits % 10000;
-  const uint64_t text = kDigitPairWords[digits / 10000] |
-                        uint64_t{kDigitPairWords[low / 100]} << 16 |
-                        uint64_t{kDigitPairWords[low % 100]} << 32;
-  // The last digit that is not a trailing zero; the first digit is not zero.
-  const int last = (63 - std::countl_zero(text ^ 0x303030303030)) / 8;
-
-  if (bits >> 63) *out++ = '-';
-  if (exponent >= 0 && exponent < 6) {
-    const int point = 8 * (exponent + 1);
-    const uint64_t integer = text & ((uint64_t{1} << point) - 1);
-    StoreWord(out, integer | uint64_t{'.'} << point | (text >> point) << (point + 8));
-    return out + (last > exponent ? last + 2 : exponent + 1);
-  }
-  if (exponent < 0 && exponent >= -4) {
-    StoreWord(out, kFixedFractionPrefix);
-    out += 1 - exponent;
-    StoreWord(out, text);
-    return out + last + 1;
-  }
-  StoreWord(out, (text & 0xff) | uint64_t{'.'} << 8 | (text >> 8) << 16);
-  out += last > 0 ? last + 2 : 1;
-  const int shown = exponent < 0 ? -exponent : exponent;
-  out[0] = 'e';
-  out[1] = exponent < 0 ? '-' : '+';
-  StorePair(out + 2, kDigitPairWords[shown]);
-  return out + 4;
+  if (fraction == 0.5) return FormatHalfway(value, power, scaled, multiply, digits, exponent, out);
+  if (fraction > 0.5) ++digits;
+  return LayOut(value, digits, exponent, out);
 }
 
 void WriteReal(DosTextWriter& out, double value) {
