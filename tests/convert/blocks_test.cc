@@ -13,6 +13,7 @@
 
 #include "convert/block_files.h"
 #include "convert/inserts.h"
+#include "convert/work_dir_fixture.h"
 #include "support/support.h"
 
 namespace orvin {
@@ -22,49 +23,13 @@ using orvin::testing::ReadFile;
 using orvin::testing::ScratchDir;
 using orvin::testing::WriteFile;
 
-class SilentConsole final : public Console {
- public:
-  void Write(std::string_view) override {}
-  int ReadWord(char*, int) override { return 0; }
-  void DropPending() override {}
-};
-
-// The context runs with its working directory in a scratch directory; the
-// main output and standard error go to files of another one, so that the
-// working directory holds nothing but what the actions create.
-class BlockFilesTest : public ::testing::Test {
+class BlockFilesTest : public testing::WorkDirTest {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(work_.path().empty());
-    saved_cwd_ = std::filesystem::current_path();
-    ASSERT_EQ(::chdir(work_.path().c_str()), 0);
-    ASSERT_TRUE(streams_.output_file.OpenFile(logs_.File("main")));
-    ASSERT_TRUE(streams_.standard_error.OpenFile(logs_.File("errors")));
-    streams_.main_output = &streams_.output_file;
-    streams_.current_output = &streams_.output_file;
-  }
-  void TearDown() override { std::filesystem::current_path(saved_cwd_); }
 
   void BeginBlock(const char* name, float x, float y) {
     store_.SetText(2, name);
     store_.SetReal(10, x);
     store_.SetReal(20, y);
-  }
-  std::string Errors() {
-    (void)streams_.standard_error.Flush();
-    return ReadFile(logs_.File("errors"));
-  }
-  std::string Main() {
-    (void)streams_.output_file.Flush();
-    return ReadFile(logs_.File("main"));
-  }
-  std::vector<std::string> WorkFiles() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(work_.path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
   /// An INSERT of `name` at (x, y), written through the inserts' own actions.
   void Insert(const char* name, float x, float y) {
@@ -75,14 +40,6 @@ class BlockFilesTest : public ::testing::Test {
     inserts_.End();
   }
 
-  ScratchDir work_;
-  ScratchDir logs_;
-  std::filesystem::path saved_cwd_;
-  GroupStore store_;
-  RunStreams streams_;
-  ConvertOptions options_;
-  SilentConsole console_;
-  ConvertContext context_{store_, streams_, options_, console_};
   BlockFiles blocks_{context_};
   Inserts inserts_{context_};
 };

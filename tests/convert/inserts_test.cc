@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/inserts.h"
+#include "convert/work_dir_fixture.h"
 #include "support/support.h"
 
 namespace orvin {
@@ -13,28 +14,12 @@ namespace {
 using orvin::testing::ReadFile;
 using orvin::testing::ScratchDir;
 
-class NoConsole final : public Console {
- public:
-  void Write(std::string_view) override {}
-  int ReadWord(char*, int) override { return 0; }
-  void DropPending() override {}
-};
-
-class InsertsTest : public ::testing::Test {
+class InsertsTest : public testing::WorkDirTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(streams_.output_file.OpenFile(logs_.File("main")));
-    streams_.main_output = &streams_.output_file;
-    streams_.current_output = &streams_.output_file;
+    WorkDirTest::SetUp();
     // The LAYER table had DOORS, answered with 4.
-    store_.SetText(2, "DOORS");
-    context_.layers.RecordLayer(store_, streams_.standard_error);
-    ASSERT_EQ(context_.layers.count(), 1);
-    context_.layers.set_number(0, 4);
-  }
-  std::string Main() {
-    (void)streams_.output_file.Flush();
-    return ReadFile(logs_.File("main"));
+    MapLayer("DOORS", 4);
   }
   /// The start action, then the entity's pairs, as the parser orders them.
   void StartWithName(const char* name) {
@@ -45,12 +30,6 @@ class InsertsTest : public ::testing::Test {
     store_.SetReal(20, 3.0f);
   }
 
-  ScratchDir logs_;
-  GroupStore store_;
-  RunStreams streams_;
-  ConvertOptions options_;
-  NoConsole console_;
-  ConvertContext context_{store_, streams_, options_, console_};
   Inserts inserts_{context_};
 };
 

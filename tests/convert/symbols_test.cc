@@ -13,6 +13,7 @@
 
 #include "convert/block_files.h"
 #include "convert/symbol_files.h"
+#include "convert/work_dir_fixture.h"
 #include "support/support.h"
 
 namespace orvin {
@@ -22,13 +23,6 @@ using orvin::testing::ReadFile;
 using orvin::testing::ScratchDir;
 using orvin::testing::WriteFile;
 
-class QuietConsole final : public Console {
- public:
-  void Write(std::string_view) override {}
-  int ReadWord(char*, int) override { return 0; }
-  void DropPending() override {}
-};
-
 struct Corners {
   float x[4];
   float y[4];
@@ -37,23 +31,14 @@ struct Corners {
 // The unit square as a SOLID sweeps it: (0, 0), (1, 0), (0, 1), (1, 1).
 constexpr Corners kSquare = {{0, 1, 0, 1}, {0, 0, 1, 1}};
 
-class SymbolFilesTest : public ::testing::Test {
+class SymbolFilesTest : public testing::WorkDirTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(work_.path().empty());
-    saved_cwd_ = std::filesystem::current_path();
-    ASSERT_EQ(::chdir(work_.path().c_str()), 0);
-    ASSERT_TRUE(streams_.output_file.OpenFile(logs_.File("main")));
-    ASSERT_TRUE(streams_.standard_error.OpenFile(logs_.File("errors")));
-    streams_.main_output = &streams_.output_file;
-    streams_.current_output = &streams_.output_file;
+    WorkDirTest::SetUp();
     // The LAYER table had AREAS, answered with 5.
-    store_.SetText(2, "AREAS");
-    context_.layers.RecordLayer(store_, streams_.standard_error);
-    context_.layers.set_number(0, 5);
+    MapLayer("AREAS", 5);
     store_.SetText(8, "AREAS");
   }
-  void TearDown() override { std::filesystem::current_path(saved_cwd_); }
 
   void SetCorners(const Corners& c) {
     for (int i = 0; i < 4; ++i) {
@@ -71,31 +56,7 @@ class SymbolFilesTest : public ::testing::Test {
     SetCorners(c);
     return symbols_.Trace();
   }
-  std::string Main() {
-    (void)streams_.output_file.Flush();
-    return ReadFile(logs_.File("main"));
-  }
-  std::string Errors() {
-    (void)streams_.standard_error.Flush();
-    return ReadFile(logs_.File("errors"));
-  }
-  std::vector<std::string> WorkFiles() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(work_.path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 
-  ScratchDir work_;
-  ScratchDir logs_;
-  std::filesystem::path saved_cwd_;
-  GroupStore store_;
-  RunStreams streams_;
-  ConvertOptions options_;
-  QuietConsole console_;
-  ConvertContext context_{store_, streams_, options_, console_};
   SymbolFiles symbols_{context_};
   BlockFiles blocks_{context_};
 };
