@@ -97,6 +97,16 @@ constexpr int kLargestExactPower = 22;
 // are 1000...0). The results stay between 1e-22 and 1e38, all normal floats.
 // Every other case, and the halfway doubles, go to from_chars, which rounds
 // the decimal text itself.
+/// The float nearest to the decimal number of [digits_begin, number_end), which
+/// has no sign, rounded by the library (note [out-of-range reals]).
+[[gnu::noinline]] float NearestByLibrary(const char* digits_begin, const char* number_end) {
+  float magnitude = 0.0f;
+  const std::from_chars_result got = std::from_chars(digits_begin, number_end, magnitude, std::chars_format::general);
+  if (got.ec == std::errc::result_out_of_range) return OutOfRange(digits_begin, number_end);
+  assert(got.ec == std::errc() && got.ptr == number_end);
+  return magnitude;
+}
+
 float Nearest(uint64_t mantissa, std::ptrdiff_t significant, int exponent, const char* digits_begin,
               const char* number_end) {
   if (significant == 0) return 0.0f;
@@ -108,11 +118,34 @@ float Nearest(uint64_t mantissa, std::ptrdiff_t significant, int exponent, const
     constexpr uint64_t kHalfway = uint64_t{1} << 28;
     if ((std::bit_cast<uint64_t>(nearest) & kBelowFloat) != kHalfway) return static_cast<float>(nearest);
   }
-  float magnitude = 0.0f;
-  const std::from_chars_result got = std::from_chars(digits_begin, number_end, magnitude, std::chars_format::general);
-  if (got.ec == std::errc::result_out_of_range) return OutOfRange(digits_begin, number_end);
-  assert(got.ec == std::errc() && got.ptr == number_end);
-  return magnitude;
+  return NearestByLibrary(digits_begin, number_end);
+}
+
+/// The value of a character as a decimal digit; above 9 for any other.
+inline unsigned DigitValue(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+
+/// Adds the decimal digits at p to `mantissa` (which wraps past 19 of them),
+/// two at a time; returns the end of the digits.
+inline const char* ReadDigits(const char* p, const char* end, uint64_t& mantissa) {
+  uint64_t m = mantissa;
+  while (end - p >= 2) {
+    const unsigned first = DigitValue(p[0]);
+    const unsigned second = DigitValue(p[1]);
+    if (first > 9) break;
+    if (second > 9) {
+      m = m * 10 + first;
+      ++p;
+      break;
+    }
+    m = m * 100 + first * 10 + second;
+    p += 2;
+  }
+  if (end - p == 1 && DigitValue(*p) <= 9) {
+    m = m * 10 + DigitValue(*p);
+    ++p;
+  }
+  mantissa = m;
+  return p;
 }
 
 }  // namespace
@@ -131,7 +164,7 @@ bool ConvertReal(const char* begin, const char* end, float& value) {
   while (p != end && *p == '0') ++p;
   const char* significant_begin = p;
   uint64_t mantissa = 0;
-  for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+  p = ReadDigits(p, end, mantissa);
   std::ptrdiff_t significant = p - significant_begin;
   std::ptrdiff_t digits = p - digits_begin;
   int exponent = 0;
@@ -141,7 +174,7 @@ bool ConvertReal(const char* begin, const char* end, float& value) {
       while (p != end && *p == '0') ++p;
     }
     significant_begin = p;
-    for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    p = ReadDigits(p, end, mantissa);
     significant += p - significant_begin;
     digits += p - fraction;
     exponent = -static_cast<int>(std::min<std::ptrdiff_t>(p - fraction, kExponentBound));

@@ -155,6 +155,32 @@ TEST(ConvertReal, AgreesWithStrtofNearHalfwayPoints) {
   }
 }
 
+// Every length of integer and fraction digits up to 40 each, around the 19
+// digits that the short conversion takes and the 2^53 it needs, with the
+// blanks, signs and exponents of value lines.
+TEST(ConvertReal, AgreesWithStrtofForEveryDigitCount) {
+  std::mt19937 random(4242);
+  const char* const kPrefixes[] = {"", " ", "  -", "+", "-0", "000"};
+  const char* const kSuffixes[] = {"", "e3", "E-7", "e+", " 12", "x"};
+  for (int integer = 0; integer <= 40; ++integer) {
+    for (int fraction = -1; fraction <= 40; ++fraction) {
+      for (int trial = 0; trial < 12; ++trial) {
+        std::string text = kPrefixes[trial % 6];
+        for (int i = 0; i < integer; ++i) text.push_back(static_cast<char>('0' + random() % 10));
+        if (fraction >= 0) text.push_back('.');
+        for (int i = 0; i < fraction; ++i) text.push_back(static_cast<char>('0' + random() % 10));
+        text += kSuffixes[(trial / 2) % 6];
+        char* end = nullptr;
+        const float expected = std::strtof(text.c_str(), &end);
+        float value = kUntouched;
+        ASSERT_EQ(ReadReal(text, value), end != text.c_str()) << text;
+        if (end == text.c_str()) continue;
+        ASSERT_EQ(std::bit_cast<uint32_t>(value), std::bit_cast<uint32_t>(expected)) << text;
+      }
+    }
+  }
+}
+
 TEST(ConvertReal, LongOutOfRangeNumbersRoundLikeStrtof) {
   const std::string zeros(3000, '0');
   // 2^-150, halfway between 0 and the least denormal, and 2^128 - 2^103,
