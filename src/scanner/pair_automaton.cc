@@ -155,12 +155,125 @@ static_assert(kStateCount - 1 <= kStateBits);
 static_assert(kSteps.step[7][int{'a'}] == 7 && kSteps.step[7][int{'\n'}] == (11 | kAccepts) &&
               kSteps.step[4][int{'\n'}] == (7 | kEntersValueLine));
 
+// The block path's byte classes are the loops of the real and integer value
+// states.
+constexpr bool ValueByteClassesMatchTheLoops() {
+  for (int c = 0; c < 256; ++c) {
+    const int of = pair_bytes::kValueByteClass.of[c];
+    if (((of & pair_bytes::kRealByte) != 0) != (kTransitions.next[12][c] == 12)) return false;
+    if (((of & pair_bytes::kIntByte) != 0) != (kTransitions.next[13][c] == 13)) return false;
+  }
+  return true;
+}
+
+static_assert(ValueByteClassesMatchTheLoops());
+static_assert(pair_bytes::ZeroBytes(0x4100420043000044u) == 0x0080008000808000u);
+
+constexpr bool CommonRealBytesAreExact() {
+  for (int c = 0; c < 256; ++c) {
+    const bool common = c == '-' || c == '.' || (c >= '0' && c <= '9');
+    // The byte under test among neighbours that must not disturb it.
+    for (uint64_t others : {uint64_t{0}, pair_bytes::kOnes * 0xFF, pair_bytes::kOnes * '/'}) {
+      const uint64_t word = (others & ~uint64_t{0xFF00}) | uint64_t(c) << 8;
+      if (((pair_bytes::CommonRealBytes(word) & 0x8000) != 0) != common) return false;
+    }
+  }
+  return true;
+}
+
+static_assert(CommonRealBytesAreExact());
+
 }  // namespace
 
-PairAutomaton::PairAutomaton(DosTextReader& input, DosTextWriter& standard_output)
-    : input_(input), standard_output_(standard_output) {}
+PairAutomaton::PairAutomaton(DosTextReader& input, DosTextWriter& standard_output, PairPath path)
+    : input_(input),
+      standard_output_(standard_output),
+      block_path_(path == PairPath::kBlock),
+      block_ready_(block_path_) {}
 
-int16_t PairAutomaton::MatchPair() {
+int16_t PairAutomaton::MatchAnyInBlock() {
+  using namespace pair_bytes;
+  const char* const p = input_.data();
+  const std::size_t available = input_.available();
+  if (available < 16) return kPairEnd;
+  int code;
+  std::size_t value_start;
+  const int16_t rule = CodeLine(p, available, code, value_start);
+  if (rule == kPairEnd) return kPairEnd;
+  // The value line, eight bytes at a time while eight can be read. Its
+  // newline must come before `stop`, the 511-character bound.
+  const char* const stop = p + (available < std::size_t{kLongestPair} ? available : std::size_t{kLongestPair});
+  const char* const word_limit = stop < p + available - 7 ? stop : p + available - 7;
+  const char* word_start = p + value_start;
+  const char* newline = nullptr;
+  if (rule == kPairReal || rule == kPairInt) {
+    newline = NumberLineEnd(word_start, stop, rule == kPairReal ? kRealByte : kIntByte);
+    if (newline == nullptr) return kPairEnd;
+  } else {
+    for (;;) {
+      if (word_start >= word_limit) return kPairEnd;
+      const uint64_t word = LoadWord(word_start);
+      // The lowest flag of either word is exact: the first newline or NUL.
+      const uint64_t ends = ZeroBytes(word ^ (kOnes * '\n')) | ZeroBytes(word);
+      if (ends != 0) {
+        newline = word_start + FirstFlagged(ends);
+        if (*newline != '\n') return kPairEnd;
+        break;
+      }
+      word_start += 8;
+    }
+  }
+  if (newline >= stop) return kPairEnd;
+  const std::size_t length = static_cast<std::size_t>(newline + 1 - p);
+  std::memcpy(token_text_, p, length);
+  token_text_[length] = '\0';
+  token_length_ = static_cast<int>(length);
+  value_start_ = static_cast<int>(value_start);
+  code_ = code;
+  input_.Advance(length);
+  return rule;
+}
+
+int16_t PairAutomaton::CodeLine(const char* p, std::size_t available, int& code,
+                                std::size_t& value_start) {
+  const std::size_t limit = available < std::size_t{kLongestPair} ? available : std::size_t{kLongestPair};
+  if (p[0] != ' ') return kPairEnd;
+  std::size_t i = 1;
+  while (i < limit && p[i] == ' ') ++i;
+  // The shortest rest is a digit, a newline and an empty value line's newline;
+  // four characters are asked for so that a code of three digits can be read.
+  if (limit - i < 4) return kPairEnd;
+  const unsigned first = static_cast<unsigned char>(p[i]) - unsigned{'0'};
+  if (first > 9) return kPairEnd;
+  if (p[i + 1] == '\n') {
+    code = static_cast<int>(first);
+    value_start = i + 2;
+    return kPairText;
+  }
+  const unsigned second = static_cast<unsigned char>(p[i + 1]) - unsigned{'0'};
+  if (p[i + 2] == '\n') {
+    if (second > 9 || first == 0 || first > 7) return kPairEnd;
+    code = static_cast<int>(10 * first + second);
+    value_start = i + 3;
+    return first <= 5 ? kPairReal : kPairInt;
+  }
+  if (first == 9 && second == 9 && p[i + 2] == '9' && p[i + 3] == '\n') {
+    code = 999;
+    value_start = i + 4;
+    return kPairComment;
+  }
+  return kPairEnd;
+}
+
+const char* PairAutomaton::NumberLineEnd(const char* from, const char* stop, uint8_t allowed) {
+  for (; from < stop; ++from) {
+    if (*from == '\n') return from;
+    if ((pair_bytes::kValueByteClass.of[static_cast<unsigned char>(*from)] & allowed) == 0) return nullptr;
+  }
+  return nullptr;
+}
+
+int16_t PairAutomaton::MatchByCharacter() {
   if (ended_) return kPairEnd;
   for (;;) {
     if (previous_char_ == '\n') {
@@ -191,6 +304,7 @@ int16_t PairAutomaton::MatchPair() {
   }
   pushback_size_ = 0;
   ended_ = true;
+  UpdateBlockReady();
   return kPairEnd;
 }
 
@@ -267,7 +381,19 @@ int16_t PairAutomaton::Accept(int length, int last, int state) {
   token_text_[length] = '\0';
   token_length_ = length;
   previous_char_ = static_cast<int16_t>(last);
-  return kRuleOfState[state];
+  const int16_t rule = kRuleOfState[state];
+  // The code line is spaces, the code's digits and a newline: one digit for
+  // a text pair, two for a real or integer pair, and 999 for a comment.
+  const int last_digit = token_text_[value_start_ - 2] - '0';
+  if (rule == kPairText) {
+    code_ = last_digit;
+  } else if (rule == kPairComment) {
+    code_ = 999;
+  } else {
+    code_ = 10 * (token_text_[value_start_ - 3] - '0') + last_digit;
+  }
+  UpdateBlockReady();
+  return rule;
 }
 
 void PairAutomaton::BackUp(int length) {

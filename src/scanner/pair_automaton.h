@@ -4,13 +4,74 @@
 // line, to standard output.
 #pragma once
 
+#include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 
 namespace orvin {
+
+namespace pair_bytes {
+
+/// Bits of kValueByteClass: the characters that a real and an integer value
+/// line may hold besides its newline.
+inline constexpr uint8_t kRealByte = 1;
+inline constexpr uint8_t kIntByte = 2;
+
+/// One entry per byte value.
+struct ValueByteClass {
+  uint8_t of[256] = {};
+};
+
+constexpr ValueByteClass BuildValueByteClass() {
+  ValueByteClass t;
+  for (const char* c = " +-0123456789"; *c != '\0'; ++c) {
+    t.of[static_cast<unsigned char>(*c)] = kRealByte | kIntByte;
+  }
+  for (const char* c = ".Ee"; *c != '\0'; ++c) t.of[static_cast<unsigned char>(*c)] = kRealByte;
+  return t;
+}
+
+inline constexpr ValueByteClass kValueByteClass = BuildValueByteClass();
+
+inline constexpr uint64_t kOnes = 0x0101010101010101u;
+inline constexpr uint64_t kHighs = 0x8080808080808080u;
+
+/// Bit 7 of each byte that is 0 in `word`; exact up to the first such byte
+/// (a borrow may flag the bytes above it).
+constexpr uint64_t ZeroBytes(uint64_t word) { return (word - kOnes) & ~word & kHighs; }
+
+/// Bit 7 of each byte of `word` that is '-', '.' or a digit; exact per byte.
+constexpr uint64_t CommonRealBytes(uint64_t word) {
+  const uint64_t low7 = word & ~kHighs;
+  const uint64_t from_minus = low7 + kOnes * (0x80 - '-');  // bit 7: at least '-'
+  const uint64_t past_nine = low7 + kOnes * (0x80 - '9' - 1);  // bit 7: beyond '9'
+  const uint64_t slash = ~((low7 ^ (kOnes * '/')) + ~kHighs);  // bit 7: exactly '/'
+  return from_minus & ~past_nine & ~slash & ~word & kHighs;
+}
+
+/// The first eight bytes at `p` as one word, the first byte lowest.
+inline uint64_t LoadWord(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+static_assert(std::endian::native == std::endian::little, "the block path reads words");
+
+/// Four bytes as LoadWord sees them at the start of a word.
+constexpr uint32_t HeadBytes(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
+  return uint32_t{b0} | uint32_t{b1} << 8 | uint32_t{b2} << 16 | uint32_t{b3} << 24;
+}
+
+/// The byte index of the lowest flagged byte of a nonzero flag word.
+inline std::size_t FirstFlagged(uint64_t flags) { return static_cast<std::size_t>(__builtin_ctzll(flags)) / 8; }
+
+}  // namespace pair_bytes
 
 /// The pair rules, as MatchPair reports them; 0 is the end of the input.
 enum PairRule : int16_t {
@@ -21,6 +82,11 @@ enum PairRule : int16_t {
   kPairComment = 4,
 };
 
+/// How MatchPair reads a pair that starts at a line start with nothing pushed
+/// back: straight from the input's block where it can, or always one
+/// character at a time (the reference that tests compare the block path with).
+enum class PairPath : uint8_t { kBlock, kCharacter };
+
 /// The automaton and its buffers; one per scanner.
 class PairAutomaton {
  public:
@@ -28,13 +94,22 @@ class PairAutomaton {
   static constexpr int kBufferSize = 512;
   /// Longest pair text that matches, both newlines included.
   static constexpr int kLongestPair = kBufferSize - 1;
+  /// The bytes that the quick block path reads and copies at once.
+  static constexpr std::size_t kQuickWindow = 32;
 
-  PairAutomaton(DosTextReader& input, DosTextWriter& standard_output);
+  PairAutomaton(DosTextReader& input, DosTextWriter& standard_output,
+                PairPath path = PairPath::kBlock);
   PairAutomaton(const PairAutomaton&) = delete;
   PairAutomaton& operator=(const PairAutomaton&) = delete;
 
   /// The rule of the next pair, its text in token_text(); kPairEnd at the end.
-  [[nodiscard]] int16_t MatchPair();
+  [[nodiscard]] int16_t MatchPair() {
+    if (block_ready_) {
+      const int16_t rule = MatchInBlock();
+      if (rule != kPairEnd) return rule;
+    }
+    return MatchByCharacter();
+  }
 
   /// The pair text of the last match and its terminator; may be changed in place.
   [[nodiscard]] char* token_text() { return token_text_; }
@@ -42,6 +117,8 @@ class PairAutomaton {
   [[nodiscard]] int token_length() const { return token_length_; }
   /// Where the value line of the last match starts in token_text().
   [[nodiscard]] int value_start() const { return value_start_; }
+  /// The group code of the last match.
+  [[nodiscard]] int code() const { return code_; }
 
  private:
   /// The next character: the one pushed back last, else the input's next.
@@ -57,6 +134,26 @@ class PairAutomaton {
   /// Writes a character to standard output unchanged.
   void EchoChar(int c) { standard_output_.Put(static_cast<char>(c)); }
 
+  /// The whole pair at the reader's position, matched on its block without
+  /// consuming anything unless it matches; kPairEnd for "not here".
+  int16_t MatchInBlock();
+  /// The block path for any pair, with every bound checked; kPairEnd for "not here".
+  int16_t MatchAnyInBlock();
+  /// The rule of a code line of any form at the start of `p`, with its code
+  /// and the offset of its value line; kPairEnd when it fits none (or needs
+  /// more than `available` bytes to tell).
+  static int16_t CodeLine(const char* p, std::size_t available, int& code, std::size_t& value_start);
+  /// The newline that ends a real or integer value line, its characters
+  /// checked one at a time from `from` against the class bit `allowed`;
+  /// nullptr when a character breaks the rule or the line reaches `stop`.
+  static const char* NumberLineEnd(const char* from, const char* stop, uint8_t allowed);
+  /// Whether MatchPair may try the block path: nothing pushed back, at a line
+  /// start, before the end.
+  void UpdateBlockReady() {
+    block_ready_ = block_path_ && pushback_size_ == 0 && previous_char_ == '\n' && !ended_;
+  }
+  /// MatchPair one character at a time, with copying and the end of the input.
+  int16_t MatchByCharacter();
   /// One attempt from a line start; the rule, or kPairEnd after a failure.
   int16_t Attempt();
   /// An attempt that starts on characters given back by an earlier one.
@@ -74,8 +171,72 @@ class PairAutomaton {
   int pushback_size_ = 0;
   int token_length_ = 0;
   int value_start_ = 0;
+  int code_ = 0;
   int16_t previous_char_ = '\n';
   bool ended_ = false;
+  bool block_path_;
+  bool block_ready_;
 };
+
+// note [block path]: a pair at a line start with nothing pushed back is
+// matched on the reader's block itself: the code line is checked byte by
+// byte, the value line's newline is found eight bytes at a time, and the pair
+// is copied into TokenText in one piece. The path consumes nothing unless the
+// whole pair matches; anything it does not handle (a pair that runs past the
+// block or the 511-character bound, a NUL, a character without a transition,
+// a line that fits no rule) is left to the character path, which then reads
+// the same characters from the same place, so both give the same result.
+// The StateTrail serves only the character path's back-up.
+inline int16_t PairAutomaton::MatchInBlock() {
+  using namespace pair_bytes;
+  const char* const p = input_.data();
+  // A block's first pair and its last few bytes go the character path, which
+  // also reads the next block.
+  if (input_.available() < kQuickWindow) return kPairEnd;
+  // Codes right-justified in three columns ("  0", " 10") with a text or real
+  // value of up to 15 characters are matched here from the first 20 bytes;
+  // every other pair goes to MatchAnyInBlock.
+  const uint32_t head = static_cast<uint32_t>(LoadWord(p));
+  const unsigned second = static_cast<unsigned char>(p[1]) - unsigned{'0'};
+  const unsigned third = static_cast<unsigned char>(p[2]) - unsigned{'0'};
+  const uint64_t value0 = LoadWord(p + 4);
+  const uint64_t value1 = LoadWord(p + 12);
+  int16_t rule;
+  int code;
+  uint64_t ends0;
+  uint64_t ends1;
+  if ((head & 0xFF00FFFFu) == HeadBytes(' ', ' ', 0, '\n') && third <= 9) {
+    rule = kPairText;
+    code = static_cast<int>(third);
+    // The lowest flag of either word is exact: the first newline or NUL.
+    ends0 = ZeroBytes(value0 ^ (kOnes * '\n')) | ZeroBytes(value0);
+    ends1 = ZeroBytes(value1 ^ (kOnes * '\n')) | ZeroBytes(value1);
+  } else if ((head & 0xFF0000FFu) == HeadBytes(' ', 0, 0, '\n') && second - 1 <= 4 && third <= 9) {
+    rule = kPairReal;
+    code = static_cast<int>(10 * second + third);
+    // The first byte that is no digit, '-' or '.'.
+    ends0 = ~CommonRealBytes(value0) & kHighs;
+    ends1 = ~CommonRealBytes(value1) & kHighs;
+  } else {
+    return MatchAnyInBlock();
+  }
+  std::size_t end;
+  if (ends0 != 0) {
+    end = 4 + FirstFlagged(ends0);
+  } else if (ends1 != 0) {
+    end = 12 + FirstFlagged(ends1);
+  } else {
+    return MatchAnyInBlock();
+  }
+  if (p[end] != '\n') return MatchAnyInBlock();
+  const std::size_t length = end + 1;
+  std::memcpy(token_text_, p, kQuickWindow);
+  token_text_[length] = '\0';
+  token_length_ = static_cast<int>(length);
+  value_start_ = 4;
+  code_ = code;
+  input_.Advance(length);
+  return rule;
+}
 
 }  // namespace orvin

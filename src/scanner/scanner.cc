@@ -10,8 +10,8 @@
 
 namespace orvin {
 
-Scanner::Scanner(DosTextReader& input, GroupStore& store, RunStreams& streams)
-    : store_(store), streams_(streams), automaton_(input, streams.standard_output) {}
+Scanner::Scanner(DosTextReader& input, GroupStore& store, RunStreams& streams, PairPath path)
+    : store_(store), streams_(streams), automaton_(input, streams.standard_output, path) {}
 
 int16_t Scanner::yylex() {
   if (input_ended_) return kEndOfInput;

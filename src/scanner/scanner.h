@@ -14,10 +14,12 @@
 
 namespace orvin {
 
-/// One scanner per run; reads `input` from its first character.
+/// One scanner per run.
 class Scanner final : public TokenSource {
  public:
-  Scanner(DosTextReader& input, GroupStore& store, RunStreams& streams);
+  /// Reads `input` from its first character; `path` is for tests that compare the two.
+  Scanner(DosTextReader& input, GroupStore& store, RunStreams& streams,
+          PairPath path = PairPath::kBlock);
 
   /// The token of the next pair that gives one, 0 at the end of the input.
   int16_t yylex() override;
