@@ -133,6 +133,7 @@ int Run::Close(int status) {
 }
 
 int RunMain(int argc, char** argv) {
+  ReserveStandardDescriptors();
   Run run(RunEnvironment{});
   return run.Execute(argc, argv);
 }

@@ -1,6 +1,8 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvin {
 namespace {
@@ -30,6 +32,16 @@ FileIdentity IdentifyDescriptor(int fd) {
   struct stat info;
   if (::fstat(fd, &info) != 0) return {};
   return FromStat(info);
+}
+
+void ReserveStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1) continue;
+    // An O_PATH descriptor takes the lowest free number, which is `fd`; reads
+    // and writes on it fail, so a closed stream stays a stream that fails.
+    const int held = ::open("/", O_PATH);
+    if (held >= 0 && held != fd) ::close(held);
+  }
 }
 
 }  // namespace orvin

@@ -24,5 +24,9 @@ struct FileIdentity {
 [[nodiscard]] FileIdentity IdentifyFile(const std::string& path);
 /// The identity of an open descriptor.
 [[nodiscard]] FileIdentity IdentifyDescriptor(int fd);
+/// Holds each of the descriptors 0, 1 and 2 that is closed with a descriptor
+/// on which every read and write fails, so that no file the run opens takes
+/// the place of a standard stream.
+void ReserveStandardDescriptors();
 
 }  // namespace orvin

@@ -36,7 +36,7 @@ const std::string kLayers = Pair("  0", "TABLE") + Pair("  2", "LAYER") + Pair("
                             Pair("  0", "LAYER") + Pair("  2", "DOORS") + Pair(" 62", "2") +
                             Pair("  0", "ENDTAB");
 
-TEST(Faults, DISABLED_ClosedStandardInputEndsTheAnswersAndNeverReadsTheDrawing) {
+TEST(Faults, ClosedStandardInputEndsTheAnswersAndNeverReadsTheDrawing) {
   // More than one read block of drawing after the layer table: had the input
   // file taken the free descriptor 0, the answers would eat into it.
   const ScratchDir dir;
@@ -67,7 +67,7 @@ TEST(Faults, DISABLED_ClosedStandardInputEndsTheAnswersAndNeverReadsTheDrawing) 
                 "ACAD layer = DOORS, color number = 2.  Equiv. Orvelle layer is:  ");
 }
 
-TEST(Faults, DISABLED_ClosedStandardOutputIsALostOutputNotTheOutputFile) {
+TEST(Faults, ClosedStandardOutputIsALostOutputNotTheOutputFile) {
   // The line that forms no pair goes to standard output, which is closed: had
   // the o file taken descriptor 1, that line (longer than one write buffer)
   // would land among the records.
@@ -82,7 +82,7 @@ TEST(Faults, DISABLED_ClosedStandardOutputIsALostOutputNotTheOutputFile) {
             std::string(kBannerLine) + "Error: couldn't write standard output.\r\n");
 }
 
-TEST(Faults, DISABLED_ClosedStandardErrorIsALostOutputNotTheOutputFile) {
+TEST(Faults, ClosedStandardErrorIsALostOutputNotTheOutputFile) {
   // A thousand blocks with a '*' in their names give more than one write
   // buffer of messages: had the o file taken descriptor 2, they would land
   // among the records.
