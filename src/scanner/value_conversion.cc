@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace orvin {
@@ -88,6 +89,19 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kLargestExactPower = 22;
 
+/// Stores the float nearest to the decimal number of [digits_begin,
+/// number_end), which has no sign, with the sign, as the library rounds it
+/// (note [out-of-range reals]); true.
+[[gnu::noinline]] bool StoreByLibrary(const char* digits_begin, const char* number_end, bool negative,
+                                      float& value) {
+  float magnitude = 0.0f;
+  const std::from_chars_result got = std::from_chars(digits_begin, number_end, magnitude, std::chars_format::general);
+  if (got.ec == std::errc::result_out_of_range) magnitude = OutOfRange(digits_begin, number_end);
+  assert(got.ec == std::errc::result_out_of_range || (got.ec == std::errc() && got.ptr == number_end));
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 // note [nearest float]: the number is rounded once, straight to the nearest
 // float. When the significant digits form an integer below 2^53 and the power
 // of ten is at most 10^22, both are exact doubles and one multiplication or
@@ -97,52 +111,69 @@ constexpr int kLargestExactPower = 22;
 // are 1000...0). The results stay between 1e-22 and 1e38, all normal floats.
 // Every other case, and the halfway doubles, go to from_chars, which rounds
 // the decimal text itself.
-/// The float nearest to the decimal number of [digits_begin, number_end), which
-/// has no sign, rounded by the library (note [out-of-range reals]).
-[[gnu::noinline]] float NearestByLibrary(const char* digits_begin, const char* number_end) {
+/// Stores the float nearest to `mantissa` x 10^`exponent`, the number of
+/// [digits_begin, number_end), with the sign; true.
+inline bool StoreNearest(uint64_t mantissa, std::ptrdiff_t significant, int exponent,
+                         const char* digits_begin, const char* number_end, bool negative,
+                         float& value) {
   float magnitude = 0.0f;
-  const std::from_chars_result got = std::from_chars(digits_begin, number_end, magnitude, std::chars_format::general);
-  if (got.ec == std::errc::result_out_of_range) return OutOfRange(digits_begin, number_end);
-  assert(got.ec == std::errc() && got.ptr == number_end);
-  return magnitude;
-}
-
-float Nearest(uint64_t mantissa, std::ptrdiff_t significant, int exponent, const char* digits_begin,
-              const char* number_end) {
-  if (significant == 0) return 0.0f;
-  if (significant <= kMantissaDigits && mantissa < (uint64_t{1} << 53) &&
-      exponent >= -kLargestExactPower && exponent <= kLargestExactPower) {
+  if (significant != 0) {
+    if (significant > kMantissaDigits || mantissa >= (uint64_t{1} << 53) ||
+        exponent < -kLargestExactPower || exponent > kLargestExactPower) {
+      return StoreByLibrary(digits_begin, number_end, negative, value);
+    }
     const double exact = static_cast<double>(mantissa);
     const double nearest = exponent >= 0 ? exact * kExactPowers[exponent] : exact / kExactPowers[-exponent];
     constexpr uint64_t kBelowFloat = (uint64_t{1} << 29) - 1;
     constexpr uint64_t kHalfway = uint64_t{1} << 28;
-    if ((std::bit_cast<uint64_t>(nearest) & kBelowFloat) != kHalfway) return static_cast<float>(nearest);
+    if ((std::bit_cast<uint64_t>(nearest) & kBelowFloat) == kHalfway) {
+      return StoreByLibrary(digits_begin, number_end, negative, value);
+    }
+    magnitude = static_cast<float>(nearest);
   }
-  return NearestByLibrary(digits_begin, number_end);
+  value = negative ? -magnitude : magnitude;
+  return true;
 }
 
 /// The value of a character as a decimal digit; above 9 for any other.
 inline unsigned DigitValue(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
 
+/// The four characters at p as a word, the first in the lowest byte.
+inline uint32_t LoadFour(const char* p) {
+  uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+  return word;
+}
+
+// note [four digits at once]: a byte is a digit when its high nibble is 3
+// both as it is and after adding 6 (0x3A..0x3F then carry into 4); a word
+// whose four bytes all pass holds four digits, which are combined in pairs
+// and then into one number below 10^4.
+inline bool FourDigits(uint32_t word) {
+  return (word & 0xF0F0F0F0u) == 0x30303030u && ((word + 0x06060606u) & 0xF0F0F0F0u) == 0x30303030u;
+}
+
+inline uint32_t FourDigitValue(uint32_t word) {
+  uint32_t v = word & 0x0F0F0F0Fu;
+  v = (v * 10 + (v >> 8)) & 0x00FF00FFu;
+  return (v * 100 + (v >> 16)) & 0xFFFFu;
+}
+
 /// Adds the decimal digits at p to `mantissa` (which wraps past 19 of them),
-/// two at a time; returns the end of the digits.
+/// four at a time where the range allows; returns the end of the digits.
 inline const char* ReadDigits(const char* p, const char* end, uint64_t& mantissa) {
   uint64_t m = mantissa;
-  while (end - p >= 2) {
-    const unsigned first = DigitValue(p[0]);
-    const unsigned second = DigitValue(p[1]);
-    if (first > 9) break;
-    if (second > 9) {
-      m = m * 10 + first;
-      ++p;
-      break;
-    }
-    m = m * 100 + first * 10 + second;
-    p += 2;
+  while (end - p >= 4) {
+    const uint32_t word = LoadFour(p);
+    if (!FourDigits(word)) break;
+    m = m * 10000 + FourDigitValue(word);
+    p += 4;
   }
-  if (end - p == 1 && DigitValue(*p) <= 9) {
-    m = m * 10 + DigitValue(*p);
-    ++p;
+  for (; p != end; ++p) {
+    const unsigned digit = DigitValue(*p);
+    if (digit > 9) break;
+    m = m * 10 + digit;
   }
   mantissa = m;
   return p;
@@ -158,8 +189,8 @@ bool ConvertReal(const char* begin, const char* end, float& value) {
     ++p;
   }
   // The significant digits (leading zeros dropped) gather in `mantissa`,
-  // which wraps when there are more than kMantissaDigits of them (Nearest then
-  // leaves it alone), and `exponent` is the power of ten that scales it.
+  // which wraps when there are more than kMantissaDigits of them (StoreNearest
+  // then leaves it alone), and `exponent` is the power of ten that scales it.
   const char* const digits_begin = p;
   while (p != end && *p == '0') ++p;
   const char* significant_begin = p;
@@ -197,9 +228,7 @@ bool ConvertReal(const char* begin, const char* end, float& value) {
       p = e;
     }
   }
-  const float magnitude = Nearest(mantissa, significant, exponent, digits_begin, p);
-  value = negative ? -magnitude : magnitude;
-  return true;
+  return StoreNearest(mantissa, significant, exponent, digits_begin, p, negative, value);
 }
 
 bool ConvertInt(const char* begin, const char* end, int16_t& value) {

@@ -76,6 +76,13 @@ TEST(ConvertReal, ReadsTheLeadingNumberLikeFormattedInput) {
       {"inf", false, 0},
       {"nan", false, 0},
       {"0x10", true, 0.0f},
+      // Characters just past '9' and just before '0' end the digits, also
+      // inside a group of four.
+      {"1234:678", true, 1234.0f},
+      {"12.3456?8", true, 12.3456f},
+      {"1;345678", true, 1.0f},
+      {"-0.12/45", true, -0.12f},
+      {"9999>9999", true, 9999.0f},
   };
   for (const RealCase& c : cases) {
     float value = kUntouched;
