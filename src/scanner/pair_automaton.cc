@@ -169,20 +169,6 @@ constexpr bool ValueByteClassesMatchTheLoops() {
 static_assert(ValueByteClassesMatchTheLoops());
 static_assert(pair_bytes::ZeroBytes(0x4100420043000044u) == 0x0080008000808000u);
 
-constexpr bool CommonRealBytesAreExact() {
-  for (int c = 0; c < 256; ++c) {
-    const bool common = c == '-' || c == '.' || (c >= '0' && c <= '9');
-    // The byte under test among neighbours that must not disturb it.
-    for (uint64_t others : {uint64_t{0}, pair_bytes::kOnes * 0xFF, pair_bytes::kOnes * '/'}) {
-      const uint64_t word = (others & ~uint64_t{0xFF00}) | uint64_t(c) << 8;
-      if (((pair_bytes::CommonRealBytes(word) & 0x8000) != 0) != common) return false;
-    }
-  }
-  return true;
-}
-
-static_assert(CommonRealBytesAreExact());
-
 }  // namespace
 
 PairAutomaton::PairAutomaton(DosTextReader& input, DosTextWriter& standard_output, PairPath path)
@@ -195,6 +181,7 @@ int16_t PairAutomaton::MatchAnyInBlock() {
   using namespace pair_bytes;
   const char* const p = input_.data();
   const std::size_t available = input_.available();
+  // The last few bytes of a block (or none yet) are the character path's.
   if (available < 16) return kPairEnd;
   int code;
   std::size_t value_start;

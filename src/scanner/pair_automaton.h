@@ -1,7 +1,8 @@
 // The pair automaton: finds the next group pair at a line start of the DXF
 // text and says which of the four pair rules it fits. Characters come through
 // a pushback stack over the input; whatever forms no pair is copied, line by
-// line, to standard output.
+// line, to standard output. Most pairs are matched on the reader's block
+// without going through the characters one by one.
 #pragma once
 
 #include <bit>
@@ -12,6 +13,10 @@
 
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orvin {
 
@@ -44,15 +49,6 @@ inline constexpr uint64_t kHighs = 0x8080808080808080u;
 /// Bit 7 of each byte that is 0 in `word`; exact up to the first such byte
 /// (a borrow may flag the bytes above it).
 constexpr uint64_t ZeroBytes(uint64_t word) { return (word - kOnes) & ~word & kHighs; }
-
-/// Bit 7 of each byte of `word` that is '-', '.' or a digit; exact per byte.
-constexpr uint64_t CommonRealBytes(uint64_t word) {
-  const uint64_t low7 = word & ~kHighs;
-  const uint64_t from_minus = low7 + kOnes * (0x80 - '-');  // bit 7: at least '-'
-  const uint64_t past_nine = low7 + kOnes * (0x80 - '9' - 1);  // bit 7: beyond '9'
-  const uint64_t slash = ~((low7 ^ (kOnes * '/')) + ~kHighs);  // bit 7: exactly '/'
-  return from_minus & ~past_nine & ~slash & ~word & kHighs;
-}
 
 /// The first eight bytes at `p` as one word, the first byte lowest.
 inline uint64_t LoadWord(const char* p) {
@@ -95,7 +91,7 @@ class PairAutomaton {
   /// Longest pair text that matches, both newlines included.
   static constexpr int kLongestPair = kBufferSize - 1;
   /// The bytes that the quick block path reads and copies at once.
-  static constexpr std::size_t kQuickWindow = 32;
+  static constexpr std::size_t kQuickWindow = 16;
 
   PairAutomaton(DosTextReader& input, DosTextWriter& standard_output,
                 PairPath path = PairPath::kBlock);
@@ -138,7 +134,7 @@ class PairAutomaton {
   /// consuming anything unless it matches; kPairEnd for "not here".
   int16_t MatchInBlock();
   /// The block path for any pair, with every bound checked; kPairEnd for "not here".
-  int16_t MatchAnyInBlock();
+  [[gnu::noinline]] int16_t MatchAnyInBlock();
   /// The rule of a code line of any form at the start of `p`, with its code
   /// and the offset of its value line; kPairEnd when it fits none (or needs
   /// more than `available` bytes to tell).
@@ -153,7 +149,7 @@ class PairAutomaton {
     block_ready_ = block_path_ && pushback_size_ == 0 && previous_char_ == '\n' && !ended_;
   }
   /// MatchPair one character at a time, with copying and the end of the input.
-  int16_t MatchByCharacter();
+  [[gnu::noinline]] int16_t MatchByCharacter();
   /// One attempt from a line start; the rule, or kPairEnd after a failure.
   int16_t Attempt();
   /// An attempt that starts on characters given back by an earlier one.
@@ -179,64 +175,66 @@ class PairAutomaton {
 };
 
 // note [block path]: a pair at a line start with nothing pushed back is
-// matched on the reader's block itself: the code line is checked byte by
-// byte, the value line's newline is found eight bytes at a time, and the pair
-// is copied into TokenText in one piece. The path consumes nothing unless the
-// whole pair matches; anything it does not handle (a pair that runs past the
+// matched on the reader's block itself, in two steps. MatchInBlock takes the
+// common short pairs (a code right-justified in three columns, a text or real
+// value of up to 11 characters) from one 16-byte window with vector compares;
+// MatchAnyInBlock takes any other pair, checking the code line byte by byte
+// and finding the value line's newline eight bytes at a time. Either copies
+// the pair into TokenText in one piece, and neither consumes anything unless
+// the whole pair matches: what they do not handle (a pair that runs past the
 // block or the 511-character bound, a NUL, a character without a transition,
 // a line that fits no rule) is left to the character path, which then reads
-// the same characters from the same place, so both give the same result.
-// The StateTrail serves only the character path's back-up.
+// the same characters from the same place, so all give the same result. The
+// StateTrail serves only the character path's back-up.
 inline int16_t PairAutomaton::MatchInBlock() {
+#if defined(__SSE2__)
   using namespace pair_bytes;
   const char* const p = input_.data();
   // A block's first pair and its last few bytes go the character path, which
   // also reads the next block.
   if (input_.available() < kQuickWindow) return kPairEnd;
   // Codes right-justified in three columns ("  0", " 10") with a text or real
-  // value of up to 15 characters are matched here from the first 20 bytes;
+  // value of up to 11 characters are matched here from the first 16 bytes;
   // every other pair goes to MatchAnyInBlock.
+  const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const auto newlines = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(window, _mm_set1_epi8('\n'))));
+  const unsigned value_newlines = newlines & ~0xFu;
+  if ((newlines & 0xFu) != 0x8u || value_newlines == 0) return MatchAnyInBlock();
+  const auto end = static_cast<unsigned>(__builtin_ctz(value_newlines));
+  const unsigned value_bytes = ((1u << end) - 1) & ~0xFu;
   const uint32_t head = static_cast<uint32_t>(LoadWord(p));
   const unsigned second = static_cast<unsigned char>(p[1]) - unsigned{'0'};
   const unsigned third = static_cast<unsigned char>(p[2]) - unsigned{'0'};
-  const uint64_t value0 = LoadWord(p + 4);
-  const uint64_t value1 = LoadWord(p + 12);
   int16_t rule;
   int code;
-  uint64_t ends0;
-  uint64_t ends1;
-  if ((head & 0xFF00FFFFu) == HeadBytes(' ', ' ', 0, '\n') && third <= 9) {
+  if ((head & 0x00FFFFu) == HeadBytes(' ', ' ', 0, 0) && third <= 9) {
     rule = kPairText;
     code = static_cast<int>(third);
-    // The lowest flag of either word is exact: the first newline or NUL.
-    ends0 = ZeroBytes(value0 ^ (kOnes * '\n')) | ZeroBytes(value0);
-    ends1 = ZeroBytes(value1 ^ (kOnes * '\n')) | ZeroBytes(value1);
-  } else if ((head & 0xFF0000FFu) == HeadBytes(' ', 0, 0, '\n') && second - 1 <= 4 && third <= 9) {
+    const auto nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(window, _mm_setzero_si128())));
+    if ((nuls & value_bytes) != 0) return MatchAnyInBlock();
+  } else if ((head & 0xFFu) == ' ' && second - 1 <= 4 && third <= 9) {
     rule = kPairReal;
     code = static_cast<int>(10 * second + third);
-    // The first byte that is no digit, '-' or '.'.
-    ends0 = ~CommonRealBytes(value0) & kHighs;
-    ends1 = ~CommonRealBytes(value1) & kHighs;
+    // Real values are mostly digits, '-' and '.' (the bytes from '-' to '9'
+    // but '/'); a value with any other byte is left to MatchAnyInBlock.
+    const __m128i from_minus = _mm_sub_epi8(window, _mm_set1_epi8('-'));
+    const __m128i in_range = _mm_cmpeq_epi8(_mm_min_epu8(from_minus, _mm_set1_epi8('9' - '-')), from_minus);
+    const __m128i common = _mm_andnot_si128(_mm_cmpeq_epi8(window, _mm_set1_epi8('/')), in_range);
+    if ((static_cast<unsigned>(_mm_movemask_epi8(common)) & value_bytes) != value_bytes) return MatchAnyInBlock();
   } else {
     return MatchAnyInBlock();
   }
-  std::size_t end;
-  if (ends0 != 0) {
-    end = 4 + FirstFlagged(ends0);
-  } else if (ends1 != 0) {
-    end = 12 + FirstFlagged(ends1);
-  } else {
-    return MatchAnyInBlock();
-  }
-  if (p[end] != '\n') return MatchAnyInBlock();
   const std::size_t length = end + 1;
-  std::memcpy(token_text_, p, kQuickWindow);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(token_text_), window);
   token_text_[length] = '\0';
   token_length_ = static_cast<int>(length);
   value_start_ = 4;
   code_ = code;
   input_.Advance(length);
   return rule;
+#else
+  return MatchAnyInBlock();
+#endif
 }
 
 }  // namespace orvin
