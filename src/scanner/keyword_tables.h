@@ -1,9 +1,13 @@
 // The sorted keyword tables of the scanner: the DXF objects that a group-0
 // value names, and the sections and tables that a group-2 value names, each
-// with its token. FindKeyword searches one of them by exact byte comparison.
+// with its token. FindKeyword searches one of them by exact byte comparison;
+// the scanner's own look-up goes through a perfect hash of the same names.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -88,5 +92,79 @@ constexpr int16_t FindKeyword(std::string_view value, const Keyword* table, int1
 
 static_assert(FindKeyword("3DFACE", kGroup0Keywords, kGroup0KeywordCount) == 0);
 static_assert(FindKeyword("VIEW", kGroup0Keywords, kGroup0KeywordCount) == -1);
+
+// note [keyword hash]: a name's first eight bytes, read as a little-endian
+// word with zeros past its end, times kKeywordMultiplier, give its slot in the
+// top six bits. The multiplier was found by trying odd numbers until both
+// tables' names fell into distinct slots (static_asserts below). A value is a
+// keyword exactly when its length and bytes equal its slot's entry.
+
+/// Lengths of the shortest and longest names of both tables.
+inline constexpr std::size_t kShortestKeyword = 3;
+inline constexpr std::size_t kLongestKeyword = 9;
+inline constexpr uint64_t kKeywordMultiplier = 0x7c0cd8e28c641c53u;
+inline constexpr int kKeywordSlotBits = 6;
+static_assert(std::endian::native == std::endian::little, "values are read as little-endian words");
+
+/// One slot of a hashed table; length 0 marks an empty slot.
+struct HashedKeyword {
+  uint64_t leading = 0;  // the first eight bytes, zeros past the end
+  uint8_t length = 0;
+  char ninth = '\0';    // the ninth byte of a nine-byte name
+  int16_t token = -1;
+};
+
+/// A keyword table as a perfect hash.
+struct KeywordHash {
+  HashedKeyword slot[1 << kKeywordSlotBits] = {};
+  bool perfect = true;  // no two names share a slot
+};
+
+/// The first eight bytes of `name` as a little-endian word, zeros past its end.
+constexpr uint64_t LeadingWord(std::string_view name) {
+  uint64_t word = 0;
+  for (std::size_t i = 0; i < name.size() && i < 8; ++i) {
+    word |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  }
+  return word;
+}
+
+constexpr unsigned KeywordSlot(uint64_t leading) {
+  return static_cast<unsigned>((leading * kKeywordMultiplier) >> (64 - kKeywordSlotBits));
+}
+
+constexpr KeywordHash BuildKeywordHash(const Keyword* table, int count) {
+  KeywordHash hash;
+  for (int i = 0; i < count; ++i) {
+    const std::string_view name = table[i].name;
+    if (name.size() < kShortestKeyword || name.size() > kLongestKeyword) hash.perfect = false;
+    HashedKeyword& slot = hash.slot[KeywordSlot(LeadingWord(name))];
+    if (slot.length != 0) hash.perfect = false;
+    slot.leading = LeadingWord(name);
+    slot.length = static_cast<uint8_t>(name.size());
+    slot.ninth = name.size() > 8 ? name[8] : '\0';
+    slot.token = table[i].token;
+  }
+  return hash;
+}
+
+inline constexpr KeywordHash kGroup0Hash = BuildKeywordHash(kGroup0Keywords, kGroup0KeywordCount);
+inline constexpr KeywordHash kGroup2Hash = BuildKeywordHash(kGroup2Names, kGroup2NameCount);
+static_assert(kGroup0Hash.perfect, "choose another multiplier");
+static_assert(kGroup2Hash.perfect, "choose another multiplier");
+
+/// The token of the entry named by the `length` bytes at `value`, or -1: the
+/// answer of FindKeyword over the same table. Eight bytes must be readable
+/// at `value` whatever `length` is.
+inline int16_t HashedKeywordToken(const KeywordHash& hash, const char* value, std::size_t length) {
+  if (length - kShortestKeyword > kLongestKeyword - kShortestKeyword) return -1;
+  uint64_t leading;
+  std::memcpy(&leading, value, 8);
+  if (length < 8) leading &= (uint64_t{1} << (8 * length)) - 1;
+  const HashedKeyword& slot = hash.slot[KeywordSlot(leading)];
+  if (slot.leading != leading || slot.length != length) return -1;
+  if (length > 8 && value[8] != slot.ninth) return -1;
+  return slot.token;
+}
 
 }  // namespace orvin

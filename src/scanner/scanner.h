@@ -28,8 +28,12 @@ class Scanner final : public TokenSource {
   [[nodiscard]] bool input_ended() const { return input_ended_; }
 
  private:
-  /// Classifies a text pair and stores its value; the token.
-  int16_t TextPair(int code, char* value, int value_length);
+  /// The pairs other than text and real ones, from `rule` on; the token.
+  [[gnu::noinline]] int16_t OtherPairs(int16_t rule);
+  /// Stores the value of the real pair just matched; its token.
+  int16_t RealPair();
+  /// Classifies the text pair just matched and stores its value; the token.
+  int16_t TextPair();
   /// Copies the first `length` characters of the pair text into last_line, cut to fit.
   void SetLastLine(const char* text, int length);
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "scanner/keyword_tables.h"
 
@@ -63,6 +66,71 @@ TEST(CompareBytes, OrdersAsUnsignedBytes) {
   EXPECT_GT(CompareBytes("\xFF", "A"), 0);
   EXPECT_LT(CompareBytes("LINE", "LINEX"), 0);
   EXPECT_EQ(CompareBytes("LINE", "LINE"), 0);
+}
+
+/// The token that the binary search gives for `value`, or -1.
+int SearchedToken(std::string_view value, const Keyword* table, int16_t count) {
+  const int16_t found = FindKeyword(value, table, count);
+  return found >= 0 ? table[found].token : -1;
+}
+
+/// The hashed look-up of `value` with `after` in the bytes that follow it,
+/// which must not matter.
+int HashedToken(std::string_view value, const KeywordHash& hash, std::string_view after) {
+  char buffer[64] = {};
+  std::memcpy(buffer, value.data(), value.size());
+  std::memcpy(buffer + value.size(), after.data(), after.size() < 20 ? after.size() : 20);
+  return HashedKeywordToken(hash, buffer, value.size());
+}
+
+// The perfect hash answers exactly as the binary search does: for every name,
+// and for every value one edit away from a name (each byte replaced by each
+// byte value, a byte dropped, a byte added), whatever stands after the value.
+TEST(HashedKeywordToken, AgreesWithTheBinarySearchOnNamesAndNearMisses) {
+  struct Table {
+    const Keyword* keywords;
+    int16_t count;
+    const KeywordHash& hash;
+  };
+  const Table tables[] = {{kGroup0Keywords, kGroup0KeywordCount, kGroup0Hash},
+                          {kGroup2Names, kGroup2NameCount, kGroup2Hash}};
+  std::vector<std::string> values = {"", "A", "LI", "3D", "ZZZZZZZZZZ", "DIMENSIONS", std::string(9, '\0')};
+  for (const Table& t : tables) {
+    for (int i = 0; i < t.count; ++i) {
+      const std::string name(t.keywords[i].name);
+      values.push_back(name);
+      for (std::size_t at = 0; at <= name.size(); ++at) {
+        if (at < name.size()) values.push_back(name.substr(0, at) + name.substr(at + 1));
+        for (int c = 0; c < 256; ++c) {
+          std::string changed = name;
+          if (at < name.size()) {
+            changed[at] = static_cast<char>(c);
+            values.push_back(changed);
+          }
+          values.push_back(name.substr(0, at) + static_cast<char>(c) + name.substr(at));
+        }
+      }
+    }
+  }
+  const std::string_view afters[] = {"", "\n", "E\n", "NE\nNE\n", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"};
+  int keywords_found = 0;
+  for (const Table& t : tables) {
+    for (const std::string& value : values) {
+      const int expected = SearchedToken(value, t.keywords, t.count);
+      keywords_found += expected >= 0;
+      for (std::string_view after : afters) {
+        ASSERT_EQ(HashedToken(value, t.hash, after), expected) << ::testing::PrintToString(value);
+      }
+      // The bytes of a name after a value cut from it must not make it that name.
+      for (int i = 0; i < t.count; ++i) {
+        const std::string_view name = t.keywords[i].name;
+        if (name.substr(0, value.size()) == value && name.size() > value.size()) {
+          ASSERT_EQ(HashedToken(value, t.hash, name.substr(value.size())), expected) << value;
+        }
+      }
+    }
+  }
+  EXPECT_GE(keywords_found, kGroup0KeywordCount + kGroup2NameCount);
 }
 
 }  // namespace

@@ -273,6 +273,17 @@ TEST(PairAutomaton, VeryLongLinesAreCopiedWhole) {
   EXPECT_EQ(scan.StandardOutput(), letters + "\r\n" + spaces + "\r\n  1\r\n" + letters + "\r\n");
 }
 
+// A value at the very end of a 511-character pair text is still looked up:
+// the keyword look-up must not depend on bytes after TokenText.
+TEST(Yylex, KeywordsAtTheEndOfTheLongestPairText) {
+  const std::string spaces(505, ' ');
+  ScanHarness scan(spaces + "0\nEOF\n" + spaces + "2\nUCS\n" + spaces + "0\nUCS\n" + spaces + "2\nEOF\n");
+  EXPECT_EQ(scan.AllTokens(), (Tokens{K_EOF, N_UCS, V_STRING, V_STRING, 0}));
+  EXPECT_STREQ(scan.store().Text(0), "UCS");
+  EXPECT_STREQ(scan.store().Text(2), "EOF");
+  EXPECT_EQ(scan.StandardOutput(), "");
+}
+
 TEST(PairAutomaton, TextSlotsKeep255Characters) {
   std::string value;
   for (int i = 0; i < 300; ++i) value += static_cast<char>('a' + i % 26);
