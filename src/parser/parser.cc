@@ -18,6 +18,46 @@ static_assert(kParseRuleCount == grammar::kRuleCount);
 /// The deepest stack any input can build is 20 states; this is the hard limit.
 constexpr int kStackLimit = 150;
 
+// note [list loops]
+// Most tokens of a drawing extend a left-recursive list without an action,
+// such as value_pairs -> value_pairs V_REAL: the state S after the list shifts
+// the token into a state whose only move is to reduce that rule at once, which
+// pops both and goes back to S from the state below. The net effect is that
+// the token is consumed and S stays on top, so without the trace the engine
+// takes that shortcut. Nothing observable moves: no action runs in between,
+// nothing is read between the shift and the reduction, and the trace (which
+// shows every step) always takes the long way.
+struct ListLoops {
+  bool loop[kParseStateCount][kParseTerminalCount] = {};
+};
+
+constexpr ListLoops BuildListLoops() {
+  ListLoops loops;
+  for (int state = 0; state < kParseStateCount; ++state) {
+    // The nonterminal through which the state is entered, if any.
+    int entered_by = -1;
+    for (int below = 0; below < kParseStateCount; ++below) {
+      for (int symbol = 0; symbol < kParseNonterminalCount; ++symbol) {
+        if (kGotoTarget[below][symbol] == state) entered_by = symbol;
+      }
+    }
+    if (entered_by < 0) continue;
+    for (int terminal = 0; terminal < kParseTerminalCount; ++terminal) {
+      const int next = kShiftTarget[state][terminal];
+      if (next < 0 || next == kAcceptState || kStateHasShifts[next] ||
+          kReductionCount[next] != 1) {
+        continue;
+      }
+      const int rule = kDefaultReduction[next];
+      loops.loop[state][terminal] = kRuleLength[rule] == 2 && !kRuleHasAction[rule] &&
+                                    kRuleLeftSide[rule] == entered_by;
+    }
+  }
+  return loops;
+}
+
+constexpr ListLoops kListLoops = BuildListLoops();
+
 /// A trace line under construction; no allocation, no stdio.
 class TraceLine {
  public:
@@ -106,7 +146,14 @@ int16_t Parser::Parse() {
       if (lookahead == kEndOfInput) return 0;
     } else if (kStateHasShifts[state] || kReductionCount[state] > 1) {
       read();
-      const int terminal = grammar::TerminalIndex(lookahead);
+      int terminal = grammar::TerminalIndex(lookahead);
+      if (!parser_trace_) {
+        while (terminal >= 0 && kListLoops.loop[state][terminal]) {
+          lookahead = -1;
+          read();
+          terminal = grammar::TerminalIndex(lookahead);
+        }
+      }
       if (terminal >= 0 && kShiftTarget[state][terminal] >= 0) {
         state = kShiftTarget[state][terminal];
         lookahead = -1;

@@ -256,6 +256,24 @@ TEST(ParserGrammar, AcceptsTheStructureAndStopsAtTheFirstWrongToken) {
   }
 }
 
+// Without the trace the engine takes shortcuts through action-free list
+// rules; with it every step is shown. Both must read the same tokens and run
+// the same actions in the same order, with the same result.
+TEST(ParserGrammar, TheTraceChangesNoReadNoActionAndNoResult) {
+  for (const AcceptCase& c : kAcceptCases) {
+    SCOPED_TRACE(c.name);
+    const ParseOutcome quiet = RunParse(c.tokens, false);
+    const ParseOutcome traced = RunParse(c.tokens, true);
+    EXPECT_EQ(quiet.result, traced.result);
+    EXPECT_EQ(quiet.errors, traced.errors);
+    ASSERT_EQ(quiet.events.size(), traced.events.size());
+    for (std::size_t i = 0; i < quiet.events.size(); ++i) {
+      EXPECT_EQ(quiet.events[i].is_read, traced.events[i].is_read) << "event " << i;
+      EXPECT_EQ(quiet.events[i].value, traced.events[i].value) << "event " << i;
+    }
+  }
+}
+
 TEST(ParserGrammar, AnEntityBeforeAWrongTokenIsStillConverted) {
   const ParseOutcome outcome = RunParse({K_SECTION, N_ENTITIES, K_CIRCLE, V_REAL, K_SEQEND}, false);
   EXPECT_EQ(outcome.result, 1);
