@@ -31,6 +31,16 @@ struct Corners {
 // The unit square as a SOLID sweeps it: (0, 0), (1, 0), (0, 1), (1, 1).
 constexpr Corners kSquare = {{0, 1, 0, 1}, {0, 0, 1, 1}};
 
+/// The symbol file of the square on layer 5: its boundary 1-2, 2-4, 3-4, 3-1.
+std::string SquareOutline(const std::string& name) {
+  return "# " + name + "\r\n" +
+         "l 5 0 0 1000 0 0 0\r\n"
+         "l 5 1000 0 1000 1000 0 0\r\n"
+         "l 5 0 1000 1000 1000 0 0\r\n"
+         "l 5 0 1000 0 0 0 0\r\n"
+         "f 5\r\n";
+}
+
 class SymbolFilesTest : public testing::WorkDirTest {
  protected:
   void SetUp() override {
@@ -63,24 +73,13 @@ class SymbolFilesTest : public testing::WorkDirTest {
 
 TEST_F(SymbolFilesTest, SolidSquare) {
   ASSERT_TRUE(Solid(kSquare));
-  EXPECT_EQ(ReadFile(work_.File("SOLID.000")),
-            "# SOLID.000\r\n"
-            "l 5 0 0 1000 0 0 0\r\n"
-            "l 5 1000 0 1000 1000 0 0\r\n"
-            "l 5 0 1000 1000 1000 0 0\r\n"
-            "l 5 0 1000 0 0 0 0\r\n"
-            "f 5\r\n");
+  EXPECT_EQ(ReadFile(work_.File("SOLID.000")), SquareOutline("SOLID.000"));
   options_.literal_mode = 1;
   ASSERT_TRUE(Solid(kSquare));
   EXPECT_EQ(Main(),
             "m 0 0 0 1 0 0 SOLID.000 0 0 0. 0\r\n"
             "m 5 0 0 1 0 0 SOLID.001 0 0 0. 0\r\n");
-  EXPECT_EQ(ReadFile(work_.File("SOLID.001")), "# SOLID.001\r\n"
-                                               "l 5 0 0 1000 0 0 0\r\n"
-                                               "l 5 1000 0 1000 1000 0 0\r\n"
-                                               "l 5 0 1000 1000 1000 0 0\r\n"
-                                               "l 5 0 1000 0 0 0 0\r\n"
-                                               "f 5\r\n");
+  EXPECT_EQ(ReadFile(work_.File("SOLID.001")), SquareOutline("SOLID.001"));
   EXPECT_EQ(Errors(), "");
 }
 
@@ -167,13 +166,7 @@ TEST_F(SymbolFilesTest, SolidInsideBlock) {
   EXPECT_EQ(context_.origin.x, 2000.0f);
   EXPECT_EQ(context_.origin.y, 3000.0f);
   ASSERT_TRUE(blocks_.End());
-  EXPECT_EQ(ReadFile(work_.File("SOLID.000")),
-            "# SOLID.000\r\n"
-            "l 5 0 0 1000 0 0 0\r\n"
-            "l 5 1000 0 1000 1000 0 0\r\n"
-            "l 5 0 1000 1000 1000 0 0\r\n"
-            "l 5 0 1000 0 0 0 0\r\n"
-            "f 5\r\n");
+  EXPECT_EQ(ReadFile(work_.File("SOLID.000")), SquareOutline("SOLID.000"));
   EXPECT_EQ(ReadFile(work_.File("DOOR")), "m 0 1000 0 1 0 0 SOLID.000 0 0 0. 0\r\n");
   EXPECT_EQ(Main(), "");
 }
