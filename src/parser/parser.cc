@@ -32,16 +32,18 @@ struct ListLoops {
 };
 
 constexpr ListLoops BuildListLoops() {
+  // The nonterminal through which each state is entered, if any.
+  int entered_by[kParseStateCount] = {};
+  for (int& symbol : entered_by) symbol = -1;
+  for (int below = 0; below < kParseStateCount; ++below) {
+    for (int symbol = 0; symbol < kParseNonterminalCount; ++symbol) {
+      const int target = kGotoTarget[below][symbol];
+      if (target >= 0) entered_by[target] = symbol;
+    }
+  }
   ListLoops loops;
   for (int state = 0; state < kParseStateCount; ++state) {
-    // The nonterminal through which the state is entered, if any.
-    int entered_by = -1;
-    for (int below = 0; below < kParseStateCount; ++below) {
-      for (int symbol = 0; symbol < kParseNonterminalCount; ++symbol) {
-        if (kGotoTarget[below][symbol] == state) entered_by = symbol;
-      }
-    }
-    if (entered_by < 0) continue;
+    if (entered_by[state] < 0) continue;
     for (int terminal = 0; terminal < kParseTerminalCount; ++terminal) {
       const int next = kShiftTarget[state][terminal];
       if (next < 0 || next == kAcceptState || kStateHasShifts[next] ||
@@ -50,7 +52,7 @@ constexpr ListLoops BuildListLoops() {
       }
       const int rule = kDefaultReduction[next];
       loops.loop[state][terminal] = kRuleLength[rule] == 2 && !kRuleHasAction[rule] &&
-                                    kRuleLeftSide[rule] == entered_by;
+                                    kRuleLeftSide[rule] == entered_by[state];
     }
   }
   return loops;
