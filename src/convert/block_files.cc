@@ -5,6 +5,7 @@
 #include <string>
 
 #include "convert/record_writer.h"
+#include "platform/cut_copy.h"
 #include "platform/file_system.h"
 
 namespace orvin {
@@ -25,10 +26,7 @@ void WriteNamed(DosTextWriter& errors, const char* before, const char* name, con
 }  // namespace
 
 void SetSymbolName(ConvertContext& context, const char* text) {
-  constexpr std::size_t kMax = sizeof(context.symbol_name) - 1;
-  const std::size_t length = ::strnlen(text, kMax);
-  std::memcpy(context.symbol_name, text, length);
-  context.symbol_name[length] = '\0';
+  CutCopy(context.symbol_name, text, sizeof(context.symbol_name) - 1);
 }
 
 bool OpenNamedOutput(ConvertContext& context, DosTextWriter& file) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "scanner/value_conversion.h"
+
 namespace orvin {
 namespace {
 
@@ -31,24 +33,14 @@ class Formatted {
   std::size_t length_ = 0;
 };
 
-bool IsWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 }  // namespace
 
 int16_t LeadingInteger(const char* line) {
-  while (IsWhiteSpace(*line)) ++line;
-  const bool negative = *line == '-';
-  if (*line == '-' || *line == '+') ++line;
-  // note [16-bit answers]: a layer number is 16-bit; of a longer number only
-  // its low 16 bits remain, so the sum wraps as an unsigned 16-bit value.
-  uint16_t value = 0;
-  for (; *line >= '0' && *line <= '9'; ++line) {
-    value = static_cast<uint16_t>(value * 10u + static_cast<unsigned>(*line - '0'));
-  }
-  if (negative) value = static_cast<uint16_t>(0u - value);
-  return static_cast<int16_t>(value);
+  // An answer reads like an integer group value: white space, a sign, digits,
+  // and of a longer number only its low 16 bits; no digits give 0.
+  int16_t value = 0;
+  if (!ConvertInt(line, line + std::strlen(line), value)) return 0;
+  return value;
 }
 
 void ReadConsoleAnswer(Console& console, int n, char* buffer) {
