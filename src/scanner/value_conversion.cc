@@ -17,8 +17,13 @@ namespace {
 inline bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-const char* SkipSpace(const char* p, const char* end) {
+/// Skips the white space before a number and its sign; `negative` tells which.
+const char* SkipSpaceAndSign(const char* p, const char* end, bool& negative) {
   while (p != end && IsSpace(*p)) ++p;
+  if (p != end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
   return p;
 }
 
@@ -182,12 +187,8 @@ inline const char* ReadDigits(const char* p, const char* end, uint64_t& mantissa
 }  // namespace
 
 bool ConvertReal(const char* begin, const char* end, float& value) {
-  const char* p = SkipSpace(begin, end);
   bool negative = false;
-  if (p != end && (*p == '+' || *p == '-')) {
-    negative = *p == '-';
-    ++p;
-  }
+  const char* p = SkipSpaceAndSign(begin, end, negative);
   // The significant digits (leading zeros dropped) gather in `mantissa`,
   // which wraps when there are more than kMantissaDigits of them (StoreNearest
   // then leaves it alone), and `exponent` is the power of ten that scales it.
@@ -232,12 +233,8 @@ bool ConvertReal(const char* begin, const char* end, float& value) {
 }
 
 bool ConvertInt(const char* begin, const char* end, int16_t& value) {
-  const char* p = SkipSpace(begin, end);
   bool negative = false;
-  if (p != end && (*p == '+' || *p == '-')) {
-    negative = *p == '-';
-    ++p;
-  }
+  const char* p = SkipSpaceAndSign(begin, end, negative);
   if (p == end || !IsDigit(*p)) return false;
   // note [16-bit integers]: the value is formed modulo 2^32 in unsigned
   // arithmetic and its low 16 bits are kept, which are the low 16 bits of the
