@@ -32,6 +32,10 @@ float ReadTextFactor(const char* text) {
 OptionOutcome ReadOptions(int argc, const char* const* argv, RunOptions& options) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
+    // note [long options]: only these two whole arguments; any other
+    // argument that starts with "--" is the option letter '-'.
+    if (std::strcmp(argument, "--help") == 0) return {OptionStatus::kHelp, '\0'};
+    if (std::strcmp(argument, "--version") == 0) return {OptionStatus::kVersion, '\0'};
     if (argument[0] != kSwitchChar && argument[0] != '-') {
       options.input_path = argument;
       continue;
@@ -87,9 +91,16 @@ void WriteUsage(DosTextWriter& errors) {
   errors.Write("s text_factor]\n");
 }
 
+void WriteVersion(DosTextWriter& out) {
+  out.Write("orvin 1.04\n");
+  out.Write("Converts drawings in the ASCII DXF interchange format into Orvelle drawing records.\n");
+}
+
 void WriteOptionStop(const OptionOutcome& outcome, DosTextWriter& errors) {
   switch (outcome.status) {
     case OptionStatus::kRun:
+    case OptionStatus::kHelp:
+    case OptionStatus::kVersion:
       return;
     case OptionStatus::kUsage:
       break;

@@ -1,5 +1,5 @@
 // The command line of one run: the option letters d, l, o, r, s and ?, their
-// values, and the input file name. Reading the arguments opens nothing; a
+// values, the input file name, and the whole arguments --help and --version. Reading the arguments opens nothing; a
 // stop (usage asked for, an unknown letter, a missing value) is returned with
 // its letter so that the run writes the message and ends with status 1.
 #pragma once
@@ -38,6 +38,8 @@ enum class OptionStatus {
   kUsage,          ///< the ? option
   kUnknownOption,  ///< a letter not in the table (the NUL of a lone "-" included)
   kMissingValue,   ///< o, r or s as the last argument
+  kHelp,           ///< the argument --help: the usage text on standard output
+  kVersion,        ///< the argument --version: the version on standard output
 };
 
 /// The end of option reading, with the letter that stopped it.
@@ -54,6 +56,8 @@ struct OptionOutcome {
 
 /// Writes the usage text, in its three pieces, to `errors`.
 void WriteUsage(DosTextWriter& errors);
+/// Writes the program's name and version and what it converts.
+void WriteVersion(DosTextWriter& out);
 /// Writes the message of a stopped option reading, then the usage text.
 void WriteOptionStop(const OptionOutcome& outcome, DosTextWriter& errors);
 

@@ -45,9 +45,18 @@ int Run::Execute(int argc, const char* const* argv) {
 
 int Run::Steps(int argc, const char* const* argv) {
   DosTextWriter& errors = streams_.standard_error;
-  errors.Write(kBanner);
-
+  // Reading the arguments writes and opens nothing, so --help and --version
+  // can answer on standard output alone, without the banner.
   const OptionOutcome outcome = ReadOptions(argc, argv, options_);
+  if (outcome.status == OptionStatus::kHelp) {
+    WriteUsage(streams_.standard_output);
+    return 0;
+  }
+  if (outcome.status == OptionStatus::kVersion) {
+    WriteVersion(streams_.standard_output);
+    return 0;
+  }
+  errors.Write(kBanner);
   if (outcome.status != OptionStatus::kRun) {
     WriteOptionStop(outcome, errors);
     return 1;

@@ -85,6 +85,17 @@ std::vector<OptionCase> Cases() {
   c = Case("S last keeps its case", {"-Size"}); c.status = OptionStatus::kMissingValue;
   c.letter = 'S'; add(c);
   c = Case("r last", {"-r"}); c.status = OptionStatus::kMissingValue; c.letter = 'r'; add(c);
+
+  c = Case("help", {"--help"}); c.status = OptionStatus::kHelp; add(c);
+  c = Case("version after a name", {"in", "--version", "-x"}); c.status = OptionStatus::kVersion;
+  c.input = "in"; add(c);
+  c = Case("unknown letter before help", {"-x", "--help"});
+  c.status = OptionStatus::kUnknownOption; c.letter = 'x'; add(c);
+  c = Case("help as the o value", {"-o", "--help", "in"}); c.output = "--help"; c.input = "in";
+  add(c);
+  for (const char* word : {"--x", "--", "--HELP", "--helpx", "--versio", "--help=1"}) {
+    c = Case(word, {word}); c.status = OptionStatus::kUnknownOption; c.letter = '-'; add(c);
+  }
   return cases;
 }
 

@@ -13,7 +13,8 @@
 //                   given/, overlaid on it; no other file may be there
 // Without `tty` the child runs in a session of its own with no controlling
 // terminal. Every child has 10 seconds. Nothing here ever writes the actual
-// output into the expectations.
+// output into the expectations. ORVIN_GOLDEN_CASES in the environment names
+// another cases directory; a directory that holds no case fails the run.
 //
 // note [pseudo-terminal]: the terminal starts in its default cooked mode
 // (canonical input, echo on, CR typed is read as LF) with output processing
@@ -65,9 +66,15 @@ struct GoldenCase {
 /// Shown by GoogleTest in place of the bytes of the object.
 void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
 
+/// The cases directory: ORVIN_GOLDEN_CASES when set, else the source tree's.
+fs::path CasesRoot() {
+  const char* chosen = std::getenv("ORVIN_GOLDEN_CASES");
+  return fs::path(chosen != nullptr ? chosen : ORVIN_GOLDEN_DIR);
+}
+
 std::vector<GoldenCase> FindCases() {
   std::vector<GoldenCase> cases;
-  const fs::path root(ORVIN_GOLDEN_DIR);
+  const fs::path root = CasesRoot();
   std::error_code error;
   if (!fs::is_directory(root, error)) return cases;
   for (auto it = fs::recursive_directory_iterator(root, error);
@@ -399,6 +406,11 @@ TEST_P(GoldenTest, Matches) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenTest, ::testing::ValuesIn(FindCases()), TestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenTest);
+
+// A missing or empty cases directory would run no case and pass.
+TEST(GoldenCases, AreFound) {
+  EXPECT_FALSE(FindCases().empty()) << "no golden cases under " << CasesRoot().string();
+}
 
 }  // namespace
 }  // namespace orvin::testing
