@@ -5,17 +5,12 @@
 #include <string>
 
 #include "convert/record_writer.h"
+#include "platform/block_file_name.h"
 #include "platform/cut_copy.h"
 #include "platform/file_system.h"
 
 namespace orvin {
 namespace {
-
-// note [symbol name characters]
-// The six characters of "*><|\"'" may not stand in a symbol name of the
-// drafting package; '/' and '\' would lead the file out of the current
-// directory. Each of them becomes '$', after one warning per block.
-constexpr const char* kForbidden = "*><|\"'/\\";
 
 void WriteNamed(DosTextWriter& errors, const char* before, const char* name, const char* after) {
   errors.Write(before);
@@ -60,13 +55,13 @@ bool BlockFiles::Begin() {
   const GroupStore& store = context_.store;
   SetSymbolName(context_, store.Text(2));
   char* name = context_.symbol_name;
-  if (std::strpbrk(name, kForbidden) != nullptr) {
+  // note [symbol name characters]: one warning per block, showing the name
+  // before its substitutions.
+  if (HasForbiddenNameChar(name)) {
     WriteNamed(context_.streams.standard_error, "Illegal char found in symbol name ", name,
                ".  Substituting '$' for it.\n");
-    for (char* c = std::strpbrk(name, kForbidden); c != nullptr; c = std::strpbrk(c, kForbidden)) {
-      *c = '$';
-    }
   }
+  BlockFileName(name, name);
   if (!OpenNamedOutput(context_, block_file_)) return false;
   return_stream_ = context_.streams.current_output;
   context_.streams.current_output = &block_file_;
