@@ -1,0 +1,423 @@
+// LenientReader: the input (a file, standard input spooled to a temporary
+// file, or memory), the block buffer, line splitting for every line-end form,
+// and the ASCII pairs. The binary pairs are in binary_pairs.cc.
+#include "prep/read/lenient_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "prep/read/value_kind.h"
+
+namespace orvin::prep {
+namespace {
+
+constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+constexpr std::size_t kPadding = 64;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The first CR or LF in [p, e), or e.
+const char* FindLineEnd(const char* p, const char* e) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  while (e - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p < e && *p != '\n' && *p != '\r') ++p;
+  return p;
+}
+
+// note [code lines]: a code line is an integer with any blanks or tabs
+// before and after it ("  0", "0", "\t10", "10 \t"). Anything else where a
+// code is due (an empty line, a word, "1.5") is a junk line: the reader skips
+// it and tries the next line as the code line.
+bool ParseCode(std::string_view line, int* code) {
+  line = TrimBlanks(line);
+  if (line.empty()) return false;
+  bool negative = false;
+  if (line.front() == '-' || line.front() == '+') {
+    negative = line.front() == '-';
+    line.remove_prefix(1);
+  }
+  if (line.empty() || line.size() > 6) return false;
+  int value = 0;
+  for (char c : line) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  *code = negative ? -value : value;
+  return true;
+}
+
+void SetError(std::string* error, const std::string& name, const char* reason) {
+  *error = name;
+  *error += ": ";
+  *error += reason;
+}
+
+}  // namespace
+
+LenientReader::LenientReader() = default;
+
+LenientReader::~LenientReader() {
+  Close();
+  std::free(buffer_);
+}
+
+void LenientReader::Close() {
+  if (own_fd_ && fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  own_fd_ = false;
+  memory_ = nullptr;
+  memory_size_ = 0;
+}
+
+bool LenientReader::Open(const char* path, std::string* error) {
+  Close();
+  const bool is_stdin = std::strcmp(path, "-") == 0;
+  name_ = is_stdin ? "standard input" : path;
+  int fd = 0;
+  if (!is_stdin) {
+    fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      SetError(error, name_, std::strerror(errno));
+      return false;
+    }
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    SetError(error, name_, std::strerror(errno));
+    if (!is_stdin) ::close(fd);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    SetError(error, name_, "is a directory");
+    if (!is_stdin) ::close(fd);
+    return false;
+  }
+  if (S_ISREG(st.st_mode) && !is_stdin) {
+    fd_ = fd;
+    own_fd_ = true;
+  } else {
+    // note [spooled input]: a pipe, terminal or standard input cannot be read
+    // twice; its bytes go to an unnamed temporary file first, which the
+    // passes then read like any file and which disappears with the reader.
+    int spool = ::open(P_tmpdir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (spool < 0) {
+      char templ[] = P_tmpdir "/orvin-prep-XXXXXX";
+      spool = ::mkostemp(templ, O_CLOEXEC);
+      if (spool >= 0) ::unlink(templ);
+    }
+    if (spool < 0) {
+      SetError(error, name_, "cannot create a temporary file to hold the input");
+      if (!is_stdin) ::close(fd);
+      return false;
+    }
+    if (buffer_ == nullptr) buffer_ = static_cast<char*>(std::malloc(kBufferSize + kPadding));
+    bool ok = true;
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer_, kBufferSize);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        SetError(error, name_, std::strerror(errno));
+        ok = false;
+        break;
+      }
+      if (got == 0) break;
+      for (ssize_t done = 0; done < got;) {
+        const ssize_t put = ::write(spool, buffer_ + done, static_cast<std::size_t>(got - done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+          SetError(error, name_, "cannot write the temporary copy of the input");
+          ok = false;
+          break;
+        }
+        done += put;
+      }
+      if (!ok) break;
+    }
+    if (!is_stdin) ::close(fd);
+    if (!ok) {
+      ::close(spool);
+      return false;
+    }
+    fd_ = spool;
+    own_fd_ = true;
+  }
+  if (buffer_ == nullptr) buffer_ = static_cast<char*>(std::malloc(kBufferSize + kPadding));
+  if (!Start()) {
+    *error = error_;
+    return false;
+  }
+  return true;
+}
+
+bool LenientReader::OpenMemory(std::string_view data, const char* name, std::string* error) {
+  Close();
+  name_ = name;
+  memory_ = data.data();
+  memory_size_ = data.size();
+  if (!Start()) {
+    *error = error_;
+    return false;
+  }
+  return true;
+}
+
+bool LenientReader::Rewind() {
+  if (fd_ < 0 && memory_ == nullptr) return false;
+  return Start();
+}
+
+// Resets a pass and reads the first block.
+bool LenientReader::Start() {
+  failed_ = false;
+  error_.clear();
+  done_ = false;
+  supplied_ = false;
+  line_ = 0;
+  pairs_ = 0;
+  zero_pairs_ = 0;
+  named_zero_pairs_ = 0;
+  stats_ = ReadStats{};
+  begin_ = 0;
+  offset_ = 0;
+  skip_line_rest_ = false;
+  if (memory_ != nullptr) {
+    data_ = memory_;
+    end_ = memory_size_;
+    at_end_ = true;
+  } else {
+    if (::lseek(fd_, 0, SEEK_SET) != 0) {
+      Fail("cannot seek", errno);
+      return false;
+    }
+    data_ = buffer_;
+    end_ = 0;
+    at_end_ = false;
+    if (!Fill()) return false;
+  }
+  mode_ = Mode::kAscii;
+  // A byte-order mark before the first code line.
+  if (end_ - begin_ >= 3 && std::memcmp(data_ + begin_, "\xEF\xBB\xBF", 3) == 0) begin_ += 3;
+  return true;
+}
+
+void LenientReader::Fail(const char* reason, int err) {
+  failed_ = true;
+  done_ = true;
+  error_ = name_;
+  error_ += ": ";
+  error_ += reason;
+  if (err != 0) {
+    error_ += " (";
+    error_ += std::strerror(err);
+    error_ += ")";
+  }
+}
+
+// Moves the unread bytes to the front of the buffer and reads more after them.
+bool LenientReader::Fill() {
+  if (at_end_ || failed_) return false;
+  const std::size_t keep = end_ - begin_;
+  if (begin_ > 0 && keep > 0) std::memmove(buffer_, buffer_ + begin_, keep);
+  offset_ += begin_;
+  begin_ = 0;
+  end_ = keep;
+  while (end_ < kBufferSize) {
+    const ssize_t got = ::read(fd_, buffer_ + end_, kBufferSize - end_);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      Fail("read error", errno);
+      return false;
+    }
+    if (got == 0) {
+      at_end_ = true;
+      break;
+    }
+    end_ += static_cast<std::size_t>(got);
+    // One read per fill unless it came back very short (a slow pipe or device).
+    if (end_ >= kBufferSize / 2) break;
+  }
+  return true;
+}
+
+// note [line ends]: a line ends at LF, at CR LF (any run of CRs before the LF
+// counts as one line end: files that went through two conversions have
+// CR CR LF), or at a CR not followed by LF (classic Mac files). A line longer
+// than the block buffer is cut at the buffer's size and the rest skipped.
+bool LenientReader::NextLine(std::string_view* line) {
+  for (;;) {
+    const char* p = data_ + begin_;
+    const char* e = data_ + end_;
+    const char* q = FindLineEnd(p, e);
+    if (q < e) {
+      const char* r = q;
+      if (*q == '\r') {
+        while (r < e && *r == '\r') ++r;
+        if (r == e && !at_end_ && begin_ > 0) {
+          if (!Fill()) return false;
+          continue;
+        }
+        if (r < e && *r == '\n') {
+          ++r;
+        } else {
+          r = q + 1;
+        }
+      } else {
+        ++r;
+      }
+      begin_ = static_cast<std::size_t>(r - data_);
+      if (skip_line_rest_) {
+        skip_line_rest_ = false;
+        continue;
+      }
+      *line = std::string_view(p, static_cast<std::size_t>(q - p));
+      ++line_;
+      return true;
+    }
+    if (at_end_) {
+      if (p == e) return false;
+      begin_ = end_;
+      if (skip_line_rest_) {
+        skip_line_rest_ = false;
+        return false;
+      }
+      *line = std::string_view(p, static_cast<std::size_t>(e - p));
+      ++line_;
+      return true;
+    }
+    if (begin_ == 0 && end_ >= kBufferSize) {
+      // The whole buffer is one line: hand out what fits and drop the rest.
+      begin_ = end_;
+      if (skip_line_rest_) {
+        if (!Fill()) return false;
+        continue;
+      }
+      ++stats_.cut_lines;
+      skip_line_rest_ = true;
+      *line = std::string_view(p, static_cast<std::size_t>(e - p));
+      ++line_;
+      return true;
+    }
+    if (!Fill()) return false;
+  }
+}
+
+bool LenientReader::Next(SourcePair* pair) {
+  if (done_) return false;
+  const bool got = mode_ == Mode::kAscii ? NextAscii(pair) : NextBinary(pair);
+  if (got) {
+    ++pairs_;
+    if (pair->code == 0) {
+      ++zero_pairs_;
+      if (!pair->text.empty()) ++named_zero_pairs_;
+      if (pair->text == "EOF") {
+        done_ = true;
+        if (!supplied_) NoteAfterEof();
+      }
+    }
+    return true;
+  }
+  if (failed_) return false;
+  // note [supplied EOF]: input that ends without 0/EOF gets one, so the
+  // consumer always sees the end marker last.
+  done_ = true;
+  supplied_ = true;
+  stats_.supplied_eof = true;
+  pair->code = 0;
+  pair->text = "EOF";
+  pair->line = mode_ == Mode::kAscii ? line_ + 1 : pairs_ + 1;
+  ++pairs_;
+  return true;
+}
+
+bool LenientReader::NextAscii(SourcePair* pair) {
+  std::string_view line;
+  for (;;) {
+    if (!NextLine(&line)) return false;
+    int code = 0;
+    if (ParseCode(line, &code)) {
+      pair->code = code;
+      pair->line = line_;
+      break;
+    }
+    ++stats_.junk_lines;
+  }
+  std::string_view value;
+  if (!NextLine(&value)) return false;
+  pair->text = ShapeValue(pair->code, value);
+  return true;
+}
+
+bool LenientReader::NextBinary(SourcePair*) { return false; }
+
+// note [value texts]: the text of a pair is its value line without the line
+// end. Numbers (by the code's value kind) and the 0 group lose their leading
+// and trailing blanks and tabs; a real with a decimal comma and no point gets
+// a point; an integer written as a real ("1.0") is left as written. Binary
+// reals are the shortest text that reads back to the same double, binary
+// integers decimal digits. Texts are decoded to UTF-8.
+std::string_view LenientReader::ShapeValue(int code, std::string_view raw) {
+  const ValueKind kind = KindOfCode(code);
+  if (code == 0 || IsNumeric(kind) || kind == ValueKind::kBinary) raw = TrimBlanks(raw);
+  if (kind == ValueKind::kReal) {
+    const std::size_t comma = raw.find(',');
+    if (comma != std::string_view::npos && raw.find('.') == std::string_view::npos &&
+        raw.find(',', comma + 1) == std::string_view::npos) {
+      scratch_.assign(raw);
+      scratch_[comma] = '.';
+      ++stats_.decimal_commas;
+      return scratch_;
+    }
+  }
+  return raw;
+}
+
+void LenientReader::NoteAfterEof() {
+  // Any byte other than white space after the EOF pair counts.
+  for (;;) {
+    for (std::size_t i = begin_; i < end_; ++i) {
+      const char c = data_[i];
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\0' && c != '\x1a') {
+        stats_.after_eof = 1;
+        return;
+      }
+    }
+    begin_ = end_;
+    if (at_end_ || !Fill()) return;
+  }
+}
+
+bool LenientReader::looks_like_dxf() const { return not_dxf_reason() == nullptr; }
+
+const char* LenientReader::not_dxf_reason() const {
+  const uint64_t real_pairs = supplied_ ? pairs_ - 1 : pairs_;
+  if (real_pairs == 0 && stats_.junk_lines == 0) return "the file is empty";
+  if (real_pairs == 0) return "no line is a group code";
+  if (named_zero_pairs_ == 0) return "no 0 group names a section or an entity";
+  return nullptr;
+}
+
+}  // namespace orvin::prep

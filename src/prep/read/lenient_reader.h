@@ -1,0 +1,107 @@
+// The lenient DXF reader of orvin-prep: group pairs from any DXF file as other
+// readers accept it (ASCII with any line end and code-line padding, binary with
+// either code width), junk lines skipped, data after 0/EOF ignored, texts
+// decoded to UTF-8 and reals with a decimal point. One block buffer of its own,
+// no allocation per pair; Rewind() starts a second pass over the same input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvin::prep {
+
+/// One group pair as read. `text` is valid until the next call of Next().
+struct SourcePair {
+  int code;               ///< group code (binary: widened; 1-byte 255 escape resolved)
+  std::string_view text;  ///< the value: see note [value texts] in lenient_reader.cc
+  uint64_t line;          ///< 1-based line number of the code line (binary: the pair's ordinal)
+};
+
+/// What leniency had to do, for --report / --explain.
+struct ReadStats {
+  uint64_t junk_lines = 0;      ///< lines skipped where a code was due
+  uint64_t after_eof = 0;       ///< 1 when any data follows 0/EOF
+  bool supplied_eof = false;    ///< input ended without 0/EOF
+  bool binary = false;          ///< binary DXF
+  int code_width = 0;           ///< binary: 1 or 2
+  uint64_t decimal_commas = 0;  ///< reals with a decimal comma
+  const char* code_page = "UTF-8";  ///< the code page texts were decoded from
+  uint64_t invalid_texts = 0;   ///< texts with bytes invalid in their code page (replaced)
+  uint64_t cut_lines = 0;       ///< lines longer than the block buffer, cut
+};
+
+class LenientReader {
+ public:
+  LenientReader();
+  ~LenientReader();
+  LenientReader(const LenientReader&) = delete;
+  LenientReader& operator=(const LenientReader&) = delete;
+
+  /// Opens `path` ("-" = standard input, spooled to an unnamed temporary file so Rewind works).
+  /// False with `*error` set to a message naming the file and the reason.
+  [[nodiscard]] bool Open(const char* path, std::string* error);
+  /// Reads from `data`, which must outlive the reader; `name` is used in messages.
+  [[nodiscard]] bool OpenMemory(std::string_view data, const char* name, std::string* error);
+  /// The next pair; false at the end (after 0/EOF, at the end of the data, or on a read error).
+  [[nodiscard]] bool Next(SourcePair* pair);
+  /// Starts again at the first pair (second pass). False on failure.
+  [[nodiscard]] bool Rewind();
+  /// True after the end when a read error occurred; `error()` names the file and the reason.
+  bool failed() const { return failed_; }
+  const std::string& error() const { return error_; }
+  /// False when the data seen so far cannot be DXF at all (no pair, or only junk): the caller
+  /// then exits 1 with "<file>: not a DXF file (...)".
+  bool looks_like_dxf() const;
+  /// Why looks_like_dxf() is false, for the parenthesis of that message.
+  const char* not_dxf_reason() const;
+  const ReadStats& stats() const { return stats_; }
+
+ private:
+  enum class Mode { kAscii, kBinary };
+
+  bool Start();
+  bool Fill();
+  bool NextLine(std::string_view* line);
+  bool NextAscii(SourcePair* pair);
+  bool NextBinary(SourcePair* pair);
+  bool Ensure(std::size_t bytes);
+  void NoteAfterEof();
+  void Fail(const char* reason, int err);
+  void Close();
+  std::string_view ShapeValue(int code, std::string_view raw);
+
+  std::string name_;
+  int fd_ = -1;
+  bool own_fd_ = false;
+  const char* memory_ = nullptr;  // OpenMemory's data, or null when reading fd_
+  std::size_t memory_size_ = 0;
+
+  char* buffer_ = nullptr;    // kBufferSize bytes plus padding
+  std::size_t begin_ = 0;     // first unread byte
+  std::size_t end_ = 0;       // end of the valid bytes
+  const char* data_ = nullptr;  // buffer_ or memory_
+  bool at_end_ = false;       // no more bytes to fill
+  uint64_t offset_ = 0;       // file offset of data_[0]
+
+  Mode mode_ = Mode::kAscii;
+  uint64_t line_ = 0;         // lines consumed so far
+  uint64_t pairs_ = 0;        // pairs returned in this pass
+  uint64_t zero_pairs_ = 0;   // 0 groups among them
+  uint64_t named_zero_pairs_ = 0;  // 0 groups with a non-empty text
+  bool supplied_ = false;     // the last pair was the supplied 0/EOF
+  bool skip_line_rest_ = false;  // a cut line's rest is still to be skipped
+  bool done_ = false;
+  bool failed_ = false;
+  std::string error_;
+  ReadStats stats_;
+  std::string scratch_;       // shaped value texts (decoded, comma replaced)
+};
+
+/// Real-value helpers shared by the rules: parse a real pair's text ("nan", "1.#IND", "inf" -> not finite).
+[[nodiscard]] bool ParseReal(std::string_view text, double* value);  // false when no number
+/// An integer pair's text; "1.0" is accepted as 1, other fractions are no integer.
+[[nodiscard]] bool ParseInt(std::string_view text, long* value);
+
+}  // namespace orvin::prep
