@@ -1,6 +1,6 @@
 // The converter: the ActionSink that the parser calls once per reduced rule
-// with an action. It dispatches by rule number to the entity families, which
-// share one ConvertContext.
+// with an action. It dispatches by the action's name to the entity families,
+// which share one ConvertContext.
 #pragma once
 
 #include "convert/block_files.h"
@@ -19,7 +19,7 @@ class Converter final : public ActionSink {
  public:
   explicit Converter(ConvertContext& context);
 
-  [[nodiscard]] bool OnReduce(int rule) override;
+  [[nodiscard]] bool OnReduce(grammar::Action action, int rule) override;
   /// Closes a block file that a stopped parse left open; false when its output was lost.
   [[nodiscard]] bool Finish();
 

@@ -5,18 +5,19 @@
 namespace orvin::grammar {
 namespace {
 
-constexpr bool kAction = true;
-constexpr bool kNone = false;
+using enum Action;
 
-constexpr Rule R(Symbol lhs, bool has_action, std::initializer_list<Symbol> rhs) {
-  Rule rule{lhs, has_action, static_cast<int>(rhs.size()), {}};
+constexpr Rule R(Symbol lhs, Action action, std::initializer_list<Symbol> rhs) {
+  Rule rule{lhs, action != kNone, static_cast<int>(rhs.size()), {}, action};
   int i = 0;
   for (Symbol symbol : rhs) rule.rhs[i++] = symbol;
   return rule;
 }
 
-// The numbers are fixed: the trace prints them and the converter dispatches on
-// them. Rules 52 and 53 have an action only to tell SOLID from 3DFACE.
+// The numbers are fixed: the trace prints them and the tests name rules by
+// them. The converter dispatches on the action names. kSolidKeyword and
+// kFaceKeyword only tell SOLID from 3DFACE; the text and shape marks share
+// kTextBegin.
 constexpr Rule kRules[kRuleCount] = {
     /* 0 */ R(accept, kNone, {dxf_file, kEndOfInput}),
     /* 1 */ R(dxf_file, kNone, {header_section, tables_section, blocks_section, entities_section, K_EOF}),
@@ -41,7 +42,7 @@ constexpr Rule kRules[kRuleCount] = {
     /* 20 */ R(table_list, kNone, {table_list, table}),
     /* 21 */ R(table, kNone, {K_TABLE, N_LTYPE, V_INT, ltype_entries, K_ENDTAB}),
     /* 22 */ R(table, kNone, {K_TABLE, N_DWGMGR, value_pairs, K_ENDTAB}),
-    /* 23 */ R(table, kAction, {K_TABLE, N_LAYER, V_INT, layer_entries, K_ENDTAB}),
+    /* 23 */ R(table, kLayerTable, {K_TABLE, N_LAYER, V_INT, layer_entries, K_ENDTAB}),
     /* 24 */ R(table, kNone, {K_TABLE, N_STYLE, V_INT, style_entries, K_ENDTAB}),
     /* 25 */ R(table, kNone, {K_TABLE, N_UCS, value_pairs, K_ENDTAB}),
     /* 26 */ R(table, kNone, {K_TABLE, N_VIEW, value_pairs, K_ENDTAB}),
@@ -57,41 +58,41 @@ constexpr Rule kRules[kRuleCount] = {
     /* 36 */ R(vport_entry, kNone, {K_VPORT, V_STRING, value_pairs}),
     /* 37 */ R(layer_entries, kNone, {}),
     /* 38 */ R(layer_entries, kNone, {layer_entries, layer_entry}),
-    /* 39 */ R(layer_entry, kAction, {K_LAYER, V_STRING, value_pairs}),
+    /* 39 */ R(layer_entry, kLayerEntry, {K_LAYER, V_STRING, value_pairs}),
     /* 40 */ R(block_list, kNone, {}),
     /* 41 */ R(block_list, kNone, {block_list, block}),
     /* 42 */ R(block_list, kNone, {block_list, block, text_int_pairs}),
-    /* 43 */ R(block_begin_mark, kAction, {}),
-    /* 44 */ R(block, kAction, {K_BLOCK, text_int_pairs, V_REAL, V_REAL, block_begin_mark, entity_list, K_ENDBLK}),
-    /* 45 */ R(polyline_begin_mark, kAction, {}),
-    /* 46 */ R(vertices_begin_mark, kAction, {}),
-    /* 47 */ R(polyline, kAction, {K_POLYLINE, polyline_begin_mark, value_pairs, vertices_begin_mark, vertex_list, K_SEQEND}),
+    /* 43 */ R(block_begin_mark, kBlockBegin, {}),
+    /* 44 */ R(block, kBlockEnd, {K_BLOCK, text_int_pairs, V_REAL, V_REAL, block_begin_mark, entity_list, K_ENDBLK}),
+    /* 45 */ R(polyline_begin_mark, kPolylineBegin, {}),
+    /* 46 */ R(vertices_begin_mark, kVerticesBegin, {}),
+    /* 47 */ R(polyline, kPolylineEnd, {K_POLYLINE, polyline_begin_mark, value_pairs, vertices_begin_mark, vertex_list, K_SEQEND}),
     /* 48 */ R(vertex_list, kNone, {}),
-    /* 49 */ R(vertex_list, kAction, {vertex_list, K_VERTEX, value_pairs}),
+    /* 49 */ R(vertex_list, kVertex, {vertex_list, K_VERTEX, value_pairs}),
     /* 50 */ R(entity_list, kNone, {}),
     /* 51 */ R(entity_list, kNone, {entity_list, entity}),
-    /* 52 */ R(solid_keyword, kAction, {K_SOLID}),
-    /* 53 */ R(solid_keyword, kAction, {K_3DFACE}),
+    /* 52 */ R(solid_keyword, kSolidKeyword, {K_SOLID}),
+    /* 53 */ R(solid_keyword, kFaceKeyword, {K_3DFACE}),
     /* 54 */ R(line_keyword, kNone, {K_LINE}),
     /* 55 */ R(line_keyword, kNone, {K_3DLINE}),
     /* 56 */ R(entity, kNone, {polyline}),
     /* 57 */ R(entity, kNone, {polyline, V_STRING}),
-    /* 58 */ R(entity, kAction, {line_keyword, value_pairs}),
-    /* 59 */ R(dimension_mark, kAction, {}),
-    /* 60 */ R(entity, kAction, {K_DIMENSION, dimension_mark, value_pairs}),
-    /* 61 */ R(entity, kAction, {K_POINT, value_pairs}),
-    /* 62 */ R(entity, kAction, {K_CIRCLE, value_pairs}),
-    /* 63 */ R(entity, kAction, {K_ARC, value_pairs}),
-    /* 64 */ R(text_mark, kAction, {}),
-    /* 65 */ R(entity, kAction, {K_TEXT, text_mark, value_pairs}),
-    /* 66 */ R(entity, kAction, {K_TRACE, value_pairs}),
-    /* 67 */ R(entity, kAction, {solid_keyword, value_pairs}),
-    /* 68 */ R(shape_mark, kAction, {}),
-    /* 69 */ R(entity, kAction, {K_SHAPE, shape_mark, value_pairs}),
-    /* 70 */ R(insert_mark, kAction, {}),
-    /* 71 */ R(entity, kAction, {K_INSERT, insert_mark, value_pairs}),
-    /* 72 */ R(entity, kAction, {K_ATTDEF, value_pairs}),
-    /* 73 */ R(entity, kAction, {K_ATTRIB, value_pairs}),
+    /* 58 */ R(entity, kLine, {line_keyword, value_pairs}),
+    /* 59 */ R(dimension_mark, kDimensionBegin, {}),
+    /* 60 */ R(entity, kDimension, {K_DIMENSION, dimension_mark, value_pairs}),
+    /* 61 */ R(entity, kPoint, {K_POINT, value_pairs}),
+    /* 62 */ R(entity, kCircle, {K_CIRCLE, value_pairs}),
+    /* 63 */ R(entity, kArc, {K_ARC, value_pairs}),
+    /* 64 */ R(text_mark, kTextBegin, {}),
+    /* 65 */ R(entity, kText, {K_TEXT, text_mark, value_pairs}),
+    /* 66 */ R(entity, kTrace, {K_TRACE, value_pairs}),
+    /* 67 */ R(entity, kSolid, {solid_keyword, value_pairs}),
+    /* 68 */ R(shape_mark, kTextBegin, {}),
+    /* 69 */ R(entity, kShape, {K_SHAPE, shape_mark, value_pairs}),
+    /* 70 */ R(insert_mark, kInsertBegin, {}),
+    /* 71 */ R(entity, kInsert, {K_INSERT, insert_mark, value_pairs}),
+    /* 72 */ R(entity, kAttdef, {K_ATTDEF, value_pairs}),
+    /* 73 */ R(entity, kAttrib, {K_ATTRIB, value_pairs}),
     /* 74 */ R(value_pairs, kNone, {}),
     /* 75 */ R(value_pairs, kNone, {value_pairs, V_STRING}),
     /* 76 */ R(value_pairs, kNone, {value_pairs, V_REAL}),
@@ -139,10 +140,21 @@ constexpr const char* kNonterminalNames[kNonterminalCount] = {
     "shape_mark",       "insert_mark",        "value_pairs",         "text_int_pairs",
 };
 
+constexpr const char* kActionNames[kActionCount] = {
+    "kNone",          "kLayerTable", "kLayerEntry",     "kBlockBegin", "kBlockEnd",
+    "kPolylineBegin", "kVerticesBegin", "kPolylineEnd", "kVertex",     "kSolidKeyword",
+    "kFaceKeyword",   "kLine",       "kDimensionBegin", "kDimension",  "kPoint",
+    "kCircle",        "kArc",        "kTextBegin",      "kText",       "kTrace",
+    "kSolid",         "kShape",      "kInsertBegin",    "kInsert",     "kAttdef",
+    "kAttrib",
+};
+
 constexpr bool RulesAreWellFormed() {
   for (int r = 0; r < kRuleCount; ++r) {
     const Rule& rule = kRules[r];
     if (!IsNonterminal(rule.lhs) || rule.length > kMaxRuleLength) return false;
+    if (static_cast<int>(rule.action) >= kActionCount) return false;
+    if (rule.has_action != (rule.action != kNone)) return false;
     if ((r == 0) != (rule.lhs == accept)) return false;
     for (int i = 0; i < rule.length; ++i) {
       if (!IsTerminal(rule.rhs[i]) && !IsNonterminal(rule.rhs[i])) return false;
@@ -151,6 +163,18 @@ constexpr bool RulesAreWellFormed() {
   return true;
 }
 static_assert(RulesAreWellFormed());
+
+// Every named action belongs to some rule: an action without a rule would be a
+// converter function that never runs.
+constexpr bool EveryActionHasARule() {
+  for (int a = 1; a < kActionCount; ++a) {
+    bool used = false;
+    for (const Rule& rule : kRules) used = used || static_cast<int>(rule.action) == a;
+    if (!used) return false;
+  }
+  return true;
+}
+static_assert(EveryActionHasARule());
 static_assert(kNonterminalCount == 40);
 static_assert(kTerminalCount == 43);
 static_assert(kRules[0].rhs[1] == kEndOfInput && kRules[0].length == 2);
@@ -160,6 +184,11 @@ static_assert(kRules[0].rhs[1] == kEndOfInput && kRules[0].length == 2);
 std::span<const Rule> Rules() { return kRules; }
 
 std::span<const RuleChoice> RuleChoices() { return kChoices; }
+
+const char* ActionName(Action action) {
+  const int index = static_cast<int>(action);
+  return index < kActionCount ? kActionNames[index] : "?";
+}
 
 const char* SymbolName(int symbol) {
   if (IsTerminal(symbol)) return kTerminalNames[TerminalIndex(symbol)];

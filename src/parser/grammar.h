@@ -1,5 +1,5 @@
 // The DXF grammar as data: rules 0 to 80 with their left side, right side and
-// whether the converter has an action for them. Terminals are the token
+// the converter's action for them (parser/actions.h). Terminals are the token
 // numbers of scanner/tokens.h; nonterminals are numbered from 300 up in the
 // order in which they first appear as a left side. Rule 0 is the start rule.
 #pragma once
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "parser/actions.h"
 #include "scanner/tokens.h"
 
 namespace orvin::grammar {
@@ -69,12 +70,14 @@ inline constexpr int kRuleCount = 81;
 /// The longest right side (rule 44, a block).
 inline constexpr int kMaxRuleLength = 7;
 
-/// One rule: `lhs` -> rhs[0] .. rhs[length - 1].
+/// One rule: `lhs` -> rhs[0] .. rhs[length - 1], then `action`.
 struct Rule {
   Symbol lhs;
+  /// action != Action::kNone.
   bool has_action;
   int length;
   Symbol rhs[kMaxRuleLength];
+  Action action = Action::kNone;
 };
 
 /// The rules in their fixed numbering (index = rule number).
@@ -110,6 +113,9 @@ struct RuleChoice {
 }
 /// Dense index 0..39 of a nonterminal.
 [[nodiscard]] constexpr int NonterminalIndex(int symbol) { return symbol - kFirstNonterminal; }
+
+/// The enumerator's name of an action: "kNone", "kLayerTable", ...
+[[nodiscard]] const char* ActionName(Action action);
 
 /// The name of a symbol: "$end", "K_SECTION", ..., "$accept", "dxf_file", ...
 [[nodiscard]] const char* SymbolName(int symbol);

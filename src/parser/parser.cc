@@ -192,7 +192,8 @@ int16_t Parser::Parse() {
     depth -= kRuleLength[rule];
     assert(depth >= 1);
     state = kGotoTarget[stack[depth - 1]][kRuleLeftSide[rule]];
-    if (kRuleHasAction[rule] && !actions_.OnReduce(rule)) return 1;
+    const grammar::Action action = kRuleAction[rule];
+    if (action != grammar::Action::kNone && !actions_.OnReduce(action, rule)) return 1;
   }
 }
 

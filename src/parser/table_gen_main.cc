@@ -12,6 +12,7 @@
 namespace {
 
 using orvin::kTerminalCount;
+using orvin::grammar::ActionName;
 using orvin::grammar::kNonterminalCount;
 using orvin::grammar::kRuleCount;
 using orvin::grammar::Rules;
@@ -98,6 +99,12 @@ void WriteTables(std::FILE* out, const Automaton& automaton) {
              [&](int r) { return rules[r].length; });
   WriteArray(out, "bool", "kRuleHasAction", "Whether the converter has an action for the rule.",
              static_cast<int>(rules.size()), [&](int r) { return rules[r].has_action ? 1 : 0; });
+  std::fprintf(out, "\n// The converter's action for each rule.\nconstexpr grammar::Action kRuleAction[%d] = {\n",
+               static_cast<int>(rules.size()));
+  for (int r = 0; r < static_cast<int>(rules.size()); ++r) {
+    std::fprintf(out, "    grammar::Action::%s,  // %d\n", ActionName(rules[r].action), r);
+  }
+  std::fputs("};\n", out);
   WriteMatrix(out, "kShiftTarget", "Target state of the shift on each terminal.", automaton, &State::shift);
   WriteMatrix(out, "kGotoTarget", "Target state of the goto on each nonterminal.", automaton, &State::go_to);
   WriteMatrix(out, "kReduceRule", "Rule reduced on each terminal, after the rule choices.", automaton,
@@ -140,8 +147,12 @@ void WriteReport(std::FILE* out, const Automaton& automaton) {
   }
   std::fputs("\nRules:\n", out);
   for (int r = 0; r < static_cast<int>(rules.size()); ++r) {
-    std::fprintf(out, "  %2d %s%s\n", r, orvin::lalr::FormatItem(rules, {r, -1}).c_str(),
-                 rules[r].has_action ? "   {action}" : "");
+    if (rules[r].has_action) {
+      std::fprintf(out, "  %2d %s   {%s}\n", r, orvin::lalr::FormatItem(rules, {r, -1}).c_str(),
+                   ActionName(rules[r].action));
+    } else {
+      std::fprintf(out, "  %2d %s\n", r, orvin::lalr::FormatItem(rules, {r, -1}).c_str());
+    }
   }
   for (std::size_t s = 0; s < automaton.states.size(); ++s) {
     const State& state = automaton.states[s];

@@ -148,5 +148,15 @@ TEST(LalrConstruction, GeneratedTablesMatchTheConstruction) {
   }
 }
 
+// The generated rule-to-action table is the grammar's. It is written by the
+// actions' names, so a name table out of step with the enumeration shows here.
+TEST(LalrConstruction, GeneratedActionsAreTheGrammars) {
+  for (int r = 0; r < generated::kParseRuleCount; ++r) {
+    EXPECT_EQ(generated::kRuleAction[r], Rules()[r].action)
+        << "rule " << r << ": " << grammar::ActionName(generated::kRuleAction[r]) << " vs "
+        << grammar::ActionName(Rules()[r].action);
+  }
+}
+
 }  // namespace
 }  // namespace orvin

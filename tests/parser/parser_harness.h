@@ -3,6 +3,8 @@
 // action ran before or after the next token was read.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -51,12 +53,14 @@ class ScriptedTokens final : public TokenSource {
   std::string last_line_;
 };
 
-/// Logs each OnReduce; returns false for `failing_rule`.
+/// Logs each OnReduce (and checks that the action is the rule's); returns
+/// false for `failing_rule`.
 class RecordingActions final : public ActionSink {
  public:
   RecordingActions(std::vector<ParseEvent>& log, int failing_rule)
       : log_(log), failing_rule_(failing_rule) {}
-  [[nodiscard]] bool OnReduce(int rule) override {
+  [[nodiscard]] bool OnReduce(grammar::Action action, int rule) override {
+    EXPECT_EQ(action, grammar::Rules()[static_cast<std::size_t>(rule)].action) << "rule " << rule;
     log_.push_back({false, rule});
     return rule != failing_rule_;
   }
