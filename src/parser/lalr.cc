@@ -278,7 +278,44 @@ class Builder {
   std::array<TerminalSet, kNonterminalCount> first_{};
 };
 
+/// Longest path in states from `state`, by depth-first search; -1 on a cycle.
+int LongestPathFrom(const Automaton& automaton, int state, std::vector<int>& longest,
+                    std::vector<bool>& on_path, int* cycle_state) {
+  const auto index = static_cast<std::size_t>(state);
+  if (on_path[index]) {
+    *cycle_state = state;
+    return -1;
+  }
+  if (longest[index] > 0) return longest[index];
+  on_path[index] = true;
+  int deepest = 0;
+  const State& from = automaton.states[index];
+  const auto follow = [&](int16_t target) {
+    if (target < 0 || deepest < 0) return;
+    const int below = LongestPathFrom(automaton, target, longest, on_path, cycle_state);
+    deepest = below < 0 ? -1 : std::max(deepest, below);
+  };
+  for (int16_t target : from.shift) follow(target);
+  for (int16_t target : from.go_to) follow(target);
+  on_path[index] = false;
+  if (deepest < 0) return -1;
+  longest[index] = deepest + 1;
+  return longest[index];
+}
+
 }  // namespace
+
+bool DeepestStack(const Automaton& automaton, int* depth, std::string* error) {
+  std::vector<int> longest(automaton.states.size(), 0);
+  std::vector<bool> on_path(automaton.states.size(), false);
+  int cycle_state = -1;
+  *depth = LongestPathFrom(automaton, 0, longest, on_path, &cycle_state);
+  if (*depth < 0) {
+    *error = "state " + std::to_string(cycle_state) + " can be pushed again above itself";
+    return false;
+  }
+  return true;
+}
 
 bool BuildAutomaton(std::span<const Rule> rules, std::span<const RuleChoice> choices,
                     Automaton* automaton, std::string* error) {

@@ -68,6 +68,12 @@ struct Automaton {
                                   std::span<const grammar::RuleChoice> choices,
                                   Automaton* automaton, std::string* error);
 
+/// The deepest stack of states the automaton allows: the states on the longest
+/// path of shifts and gotos from state 0, counting state 0. Every path from
+/// state 0 is a viable prefix, so some input reaches that depth. False with
+/// `error` set when a path returns to a state (no bound then).
+[[nodiscard]] bool DeepestStack(const Automaton& automaton, int* depth, std::string* error);
+
 /// "lhs -> a b . c" for an item.
 [[nodiscard]] std::string FormatItem(std::span<const grammar::Rule> rules, const Item& item);
 

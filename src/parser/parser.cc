@@ -15,8 +15,16 @@ static_assert(kParseTerminalCount == kTerminalCount);
 static_assert(kParseNonterminalCount == grammar::kNonterminalCount);
 static_assert(kParseRuleCount == grammar::kRuleCount);
 
-/// The deepest stack any input can build is 20 states; this is the hard limit.
+// note [stack bound]
+// The parse tables have no cycle of shifts and gotos, so the stack of states
+// only ever holds a path of the automaton from state 0. The table generator
+// finds the longest such path, kMaxStackDepth states (20), and stops the
+// build if the grammar ever allows an unbounded stack (a cycle, as from a
+// right-recursive rule). The engine's stack of kStackLimit states is checked
+// against that figure here, so no input can overflow it and the push only
+// asserts it.
 constexpr int kStackLimit = 150;
+static_assert(kMaxStackDepth <= kStackLimit, "the stack must hold the deepest one the tables allow");
 
 // note [list loops]
 // Most tokens of a drawing extend a left-recursive list without an action,
@@ -135,10 +143,7 @@ int16_t Parser::Parse() {
       line.Text("state ").Decimal(state).Text(", char 0").Octal(static_cast<uint16_t>(lookahead)).Text("\n");
       line.WriteTo(trace_);
     }
-    if (depth == kStackLimit) {
-      ReportError("parser stack overflow");
-      return 1;
-    }
+    assert(depth < kStackLimit);  // note [stack bound]
     stack[depth++] = static_cast<int16_t>(state);
 
     // Decide: shift when the state can and the look-ahead fits.

@@ -1,7 +1,8 @@
 // The table generator, run at build time: builds the LALR(1) automaton of the
 // DXF grammar and writes the engine's tables (parse_tables.inc) and a readable
 // report of every state (parse_states.txt). Any conflict outside the two rule
-// choices stops it with a message, and so the build.
+// choices, or a stack without a bound, stops it with a message, and so the
+// build.
 
 #include <cstdio>
 #include <string>
@@ -27,6 +28,7 @@ constexpr int kExpectedStates = 135;
 constexpr int kExpectedRules = 81;
 constexpr int kExpectedNonterminals = 40;
 constexpr int kExpectedTerminals = 43;
+constexpr int kExpectedStackDepth = 20;
 
 class File {
  public:
@@ -78,7 +80,7 @@ void WriteMatrix(std::FILE* out, const char* name, const char* what, const Autom
   std::fputs("};\n", out);
 }
 
-void WriteTables(std::FILE* out, const Automaton& automaton) {
+void WriteTables(std::FILE* out, const Automaton& automaton, int stack_depth) {
   const auto rules = Rules();
   const auto& states = automaton.states;
   std::fputs(
@@ -105,6 +107,11 @@ void WriteTables(std::FILE* out, const Automaton& automaton) {
     std::fprintf(out, "    grammar::Action::%s,  // %d\n", ActionName(rules[r].action), r);
   }
   std::fputs("};\n", out);
+  std::fprintf(out,
+               "\n// The deepest stack any input can build, in states: the longest path of\n"
+               "// shifts and gotos from state 0 (there is no cycle).\n"
+               "constexpr int kMaxStackDepth = %d;\n",
+               stack_depth);
   WriteMatrix(out, "kShiftTarget", "Target state of the shift on each terminal.", automaton, &State::shift);
   WriteMatrix(out, "kGotoTarget", "Target state of the goto on each nonterminal.", automaton, &State::go_to);
   WriteMatrix(out, "kReduceRule", "Rule reduced on each terminal, after the rule choices.", automaton,
@@ -121,8 +128,9 @@ void WriteTables(std::FILE* out, const Automaton& automaton) {
                "static_assert(kParseRuleCount == %d, \"rules counting rule 0\");\n"
                "static_assert(kParseNonterminalCount == %d, \"nonterminals counting $accept\");\n"
                "static_assert(kParseTerminalCount == %d, \"terminals counting the end of input\");\n"
-               "static_assert(kAcceptState > 0 && kAcceptState < kParseStateCount, \"accept state\");\n",
-               kExpectedStates, kExpectedRules, kExpectedNonterminals, kExpectedTerminals);
+               "static_assert(kAcceptState > 0 && kAcceptState < kParseStateCount, \"accept state\");\n"
+               "static_assert(kMaxStackDepth == %d, \"deepest parser stack\");\n",
+               kExpectedStates, kExpectedRules, kExpectedNonterminals, kExpectedTerminals, kExpectedStackDepth);
 }
 
 std::string TerminalList(const orvin::lalr::TerminalSet& set) {
@@ -135,10 +143,11 @@ std::string TerminalList(const orvin::lalr::TerminalSet& set) {
   return text;
 }
 
-void WriteReport(std::FILE* out, const Automaton& automaton) {
+void WriteReport(std::FILE* out, const Automaton& automaton, int stack_depth) {
   const auto rules = Rules();
   std::fprintf(out, "DXF grammar: %zu states, %d rules, %d nonterminals, %d terminals; accept state %d\n",
                automaton.states.size(), kRuleCount, kNonterminalCount, kTerminalCount, automaton.accept_state);
+  std::fprintf(out, "Deepest parser stack: %d states\n", stack_depth);
   std::fputs("\nRule choices (lowest-numbered rule whose look-ahead fits):\n", out);
   for (const auto& choice : automaton.choices) {
     std::fprintf(out, "  state %d on %s: rules", choice.state, SymbolName(TerminalAt(choice.terminal)));
@@ -208,14 +217,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvin_table_gen: the DXF grammar is not LALR(1) as intended: %s\n", error.c_str());
     return 1;
   }
+  int stack_depth = 0;
+  if (!orvin::lalr::DeepestStack(automaton, &stack_depth, &error)) {
+    std::fprintf(stderr, "orvin_table_gen: the parser stack of the DXF grammar has no bound: %s\n",
+                 error.c_str());
+    return 1;
+  }
   File tables(argv[1]);
   File report(argv[2]);
   if (tables.get() == nullptr || report.get() == nullptr) {
     std::fprintf(stderr, "orvin_table_gen: cannot create %s\n", tables.get() == nullptr ? argv[1] : argv[2]);
     return 1;
   }
-  WriteTables(tables.get(), automaton);
-  WriteReport(report.get(), automaton);
+  WriteTables(tables.get(), automaton, stack_depth);
+  WriteReport(report.get(), automaton, stack_depth);
   const bool tables_ok = tables.Close();
   const bool report_ok = report.Close();
   if (!tables_ok || !report_ok) {

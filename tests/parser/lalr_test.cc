@@ -158,5 +158,55 @@ TEST(LalrConstruction, GeneratedActionsAreTheGrammars) {
   }
 }
 
+// The stack bound is the construction's, and the generated tables carry it.
+TEST(LalrConstruction, DeepestStackOfTheDxfGrammar) {
+  int depth = 0;
+  std::string error;
+  ASSERT_TRUE(lalr::DeepestStack(BuildDxfAutomaton(), &depth, &error)) << error;
+  EXPECT_EQ(depth, 20);
+  EXPECT_EQ(generated::kMaxStackDepth, depth);
+}
+
+TEST(LalrConstruction, DeepestStackIsTheLongestPathOrNoneOnACycle) {
+  using namespace grammar;
+  // States 0 -K_SECTION-> 1 -header_section-> 2 -K_ENDSEC-> 3 is the longest
+  // path (1 -K_LINE-> 4 and 0 -dxf_file-> accept are shorter): 4 states.
+  const Rule nested[] = {
+      {accept, false, 2, {dxf_file, kEndOfInput}},
+      {dxf_file, false, 3, {K_SECTION, header_section, K_ENDSEC}},
+      {header_section, false, 1, {K_LINE}},
+  };
+  // A right-recursive list: after K_LINE, another K_LINE enters the same
+  // state again, so the stack grows with the input.
+  const Rule right_recursive[] = {
+      {accept, false, 2, {dxf_file, kEndOfInput}},
+      {dxf_file, false, 2, {K_LINE, dxf_file}},
+      {dxf_file, false, 1, {K_EOF}},
+  };
+  struct Case {
+    std::span<const Rule> rules;
+    bool bounded;
+    int depth;
+  };
+  for (const Case& c : {Case{nested, true, 4}, Case{right_recursive, false, 0}}) {
+    Automaton automaton;
+    std::string error;
+    ASSERT_TRUE(lalr::BuildAutomaton(c.rules, {}, &automaton, &error)) << error;
+    int depth = -1;
+    error.clear();
+    EXPECT_EQ(lalr::DeepestStack(automaton, &depth, &error), c.bounded) << error;
+    if (c.bounded) {
+      EXPECT_EQ(depth, c.depth);
+    } else {
+      // The state named is the one after K_LINE, the only one on the cycle.
+      int after_line = -1;
+      for (std::size_t i = 0; i < automaton.states.size(); ++i) {
+        if (automaton.states[i].accessing_symbol == K_LINE) after_line = static_cast<int>(i);
+      }
+      EXPECT_EQ(error, "state " + std::to_string(after_line) + " can be pushed again above itself");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvin
