@@ -24,7 +24,7 @@ void SetSymbolName(ConvertContext& context, const char* text) {
   CutCopy(context.symbol_name, text, sizeof(context.symbol_name) - 1);
 }
 
-bool OpenNamedOutput(ConvertContext& context, DosTextWriter& file) {
+bool MayWriteNamed(ConvertContext& context) {
   DosTextWriter& errors = context.streams.standard_error;
   const char* name = context.symbol_name;
   const std::string path(name);
@@ -33,7 +33,7 @@ bool OpenNamedOutput(ConvertContext& context, DosTextWriter& file) {
     return false;
   }
   // note [outputs never replace the input]: checked by device and inode
-  // before the file is emptied, so links and other spellings are caught too.
+  // before the file is replaced, so links and other spellings are caught too.
   const FileIdentity existing = IdentifyFile(path);
   if (existing == context.input_file) {
     WriteNamed(errors, "Error: ", name, " is the input file.\n");
@@ -43,7 +43,22 @@ bool OpenNamedOutput(ConvertContext& context, DosTextWriter& file) {
     WriteNamed(errors, "Error: ", name, " is the output file.\n");
     return false;
   }
-  if (!file.OpenFile(path)) {
+  return true;
+}
+
+bool OpenNamedOutput(ConvertContext& context, DosTextWriter& file) {
+  if (!MayWriteNamed(context)) return false;
+  DosTextWriter& errors = context.streams.standard_error;
+  const char* name = context.symbol_name;
+  if (context.written_symbols.Holds(name)) {
+    WriteNamed(errors, "Error: ", name, " is a symbol file.\n");
+    return false;
+  }
+  // note [replace, never write through]: the drawing chooses block names, so
+  // a link under the name must not lead its records into a file elsewhere.
+  // The name is removed (a directory stays) and made anew, exclusively.
+  RemoveName(name);
+  if (file.CreateNewFile(name) != DosTextWriter::CreateResult::kCreated) {
     WriteNamed(errors, "Error: couldn't open ", name, " for write.\n");
     return false;
   }

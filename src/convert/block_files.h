@@ -1,7 +1,8 @@
 // Block files: each DXF block's entities go to a file named after the block,
 // relative to its base point. Also the naming and opening rules that block
-// files and symbol files share: names stay in the current directory, and no
-// such file may replace the run's input or its o file.
+// files and symbol files share: names stay in the current directory, no such
+// file may replace the run's input or its o file, and none is written through
+// a link.
 #pragma once
 
 #include "convert/convert_context.h"
@@ -12,10 +13,14 @@ namespace orvin {
 /// Copies the first 40 characters of `text` into SymbolName.
 void SetSymbolName(ConvertContext& context, const char* text);
 
-/// Opens `file` "wt" under SymbolName in the current directory. False (with
-/// its message on standard error) when the name is no file that may or can be
-/// created here: "", ".", "..", the input file, the o file, or a name the file
-/// system refuses.
+/// False (with its message on standard error) when SymbolName may not name an
+/// output here: "", ".", "..", the input file or the o file.
+[[nodiscard]] bool MayWriteNamed(ConvertContext& context);
+
+/// Opens the block file `file` under SymbolName in the current directory as a
+/// new file in place of whatever file or link stood there. False (with its
+/// message) when the name may not be written (see MayWriteNamed), is a symbol
+/// file of this run, or is a directory or a name the file system refuses.
 [[nodiscard]] bool OpenNamedOutput(ConvertContext& context, DosTextWriter& file);
 
 /// The block-start and block-end actions and the open block file.

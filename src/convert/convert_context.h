@@ -7,6 +7,7 @@
 #include <string>
 
 #include "convert/layer_map.h"
+#include "convert/symbol_names.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/run_streams.h"
@@ -46,6 +47,8 @@ struct ConvertContext {
   /// First free SOLID.nnn and TRACE.nnn numbers; they never wrap.
   int32_t next_solid_number = 0;
   int32_t next_trace_number = 0;
+  /// The symbol files of this run, which no block file may replace.
+  WrittenSymbols written_symbols;
   /// The input file and the o option's file, which no other output may replace.
   FileIdentity input_file;
   FileIdentity output_file;

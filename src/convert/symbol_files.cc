@@ -1,12 +1,11 @@
 #include "convert/symbol_files.h"
 
 #include <cassert>
-#include <charconv>
-#include <cstring>
 #include <limits>
 
 #include "convert/block_files.h"
 #include "convert/record_writer.h"
+#include "platform/file_system.h"
 
 namespace orvin {
 namespace {
@@ -23,36 +22,48 @@ constexpr SymbolFiles::Edge kSolidEdges[4] = {{0, 1, false}, {1, 3, false}, {2, 
 constexpr SymbolFiles::Edge k3dFaceEdges[4] = {{0, 1, false}, {1, 2, false}, {2, 3, true},
                                                {3, 0, false}};
 
-/// `prefix` and the number with at least three digits, zero-filled.
-void FormatSymbolName(char (&name)[41], const char* prefix, int32_t number) {
-  char digits[16];
-  const auto result = std::to_chars(digits, digits + sizeof(digits), number);
-  const std::size_t length = static_cast<std::size_t>(result.ptr - digits);
-  char* out = name;
-  for (const char* p = prefix; *p != '\0'; ++p) *out++ = *p;
-  for (std::size_t pad = length; pad < 3; ++pad) *out++ = '0';
-  std::memcpy(out, digits, length);
-  out[length] = '\0';
-}
-
 }  // namespace
 
 bool SymbolFiles::Trace() {
-  return WriteSymbol("TRACE.", context_.next_trace_number, kTraceEdges);
+  return WriteSymbol(SymbolKind::kTrace, context_.next_trace_number, kTraceEdges);
 }
 
 bool SymbolFiles::Solid() {
-  return WriteSymbol("SOLID.", context_.next_solid_number,
+  return WriteSymbol(SymbolKind::kSolid, context_.next_solid_number,
                      is_3dface_ ? k3dFaceEdges : kSolidEdges);
 }
 
-bool SymbolFiles::WriteSymbol(const char* prefix, int32_t& counter, const Edge (&edges)[4]) {
+bool SymbolFiles::CreateSymbolFile(SymbolKind kind, int32_t& counter) {
+  // note [free symbol numbers]: the first free numbers are found once at the
+  // start, but a block file of this run or another run in the same directory
+  // may take a name later; each file is created exclusively, and a taken
+  // name moves on to the next number. A directory there is an error.
+  for (;;) {
+    assert(counter >= 0 && counter < std::numeric_limits<int32_t>::max());
+    const int32_t number = counter;
+    ++counter;
+    FormatSymbolName(context_.symbol_name, kind, number);
+    if (!MayWriteNamed(context_)) return false;
+    const char* name = context_.symbol_name;
+    const DosTextWriter::CreateResult created = symbol_file_.CreateNewFile(name);
+    if (created == DosTextWriter::CreateResult::kCreated) {
+      context_.written_symbols.Add(kind, number);
+      return true;
+    }
+    if (created == DosTextWriter::CreateResult::kFailed || IsDirectory(name) ||
+        counter == std::numeric_limits<int32_t>::max()) {
+      DosTextWriter& errors = context_.streams.standard_error;
+      errors.Write("Error: couldn't open ");
+      errors.Write(name);
+      errors.Write(" for write.\n");
+      return false;
+    }
+  }
+}
+
+bool SymbolFiles::WriteSymbol(SymbolKind kind, int32_t& counter, const Edge (&edges)[4]) {
   const GroupStore& store = context_.store;
-  assert(counter >= 0 && counter < std::numeric_limits<int32_t>::max());
-  const int32_t number = counter;
-  ++counter;
-  FormatSymbolName(context_.symbol_name, prefix, number);
-  if (!OpenNamedOutput(context_, symbol_file_)) return false;
+  if (!CreateSymbolFile(kind, counter)) return false;
 
   const Origin saved = context_.origin;
   // note [origin rounding]: corner 1 times 1000, rounded once to 32 bits.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "convert/convert_context.h"
+#include "convert/symbol_names.h"
 #include "platform/text_writer.h"
 
 namespace orvin {
@@ -32,8 +33,12 @@ class SymbolFiles {
   [[nodiscard]] bool Solid();
 
  private:
-  /// Writes the symbol file `prefix` + the counter's number and its "m" record.
-  [[nodiscard]] bool WriteSymbol(const char* prefix, int32_t& counter, const Edge (&edges)[4]);
+  /// Writes the next symbol file of `kind` and its "m" record.
+  [[nodiscard]] bool WriteSymbol(SymbolKind kind, int32_t& counter, const Edge (&edges)[4]);
+  /// Creates the symbol file of the counter's number, or of the next free one
+  /// when that name is taken by now; the name goes to SymbolName. False after
+  /// its message.
+  [[nodiscard]] bool CreateSymbolFile(SymbolKind kind, int32_t& counter);
 
   ConvertContext& context_;
   DosTextWriter symbol_file_;

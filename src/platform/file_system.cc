@@ -22,6 +22,13 @@ bool FileExists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void RemoveName(const std::string& path) { (void)::unlink(path.c_str()); }
+
 FileIdentity IdentifyFile(const std::string& path) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return {};

@@ -20,6 +20,11 @@ struct FileIdentity {
 
 /// True when a file or directory of that name exists.
 [[nodiscard]] bool FileExists(const std::string& path);
+/// True when the name itself is a directory (a link to one is not).
+[[nodiscard]] bool IsDirectory(const std::string& path);
+/// Removes the name when it is a file or a link, never a directory; the file
+/// a link points to, or that another hard link names, keeps its bytes.
+void RemoveName(const std::string& path);
 /// The identity of the named file, following links.
 [[nodiscard]] FileIdentity IdentifyFile(const std::string& path);
 /// The identity of an open descriptor.

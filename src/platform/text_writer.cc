@@ -20,6 +20,16 @@ bool DosTextWriter::OpenFile(const std::string& path) {
   return true;
 }
 
+DosTextWriter::CreateResult DosTextWriter::CreateNewFile(const std::string& path) {
+  (void)Close();
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EEXIST ? CreateResult::kNameTaken : CreateResult::kFailed;
+  AttachDescriptor(fd, path);
+  owns_fd_ = true;
+  return CreateResult::kCreated;
+}
+
 void DosTextWriter::AttachDescriptor(int fd, std::string name) {
   (void)Close();
   fd_ = fd;

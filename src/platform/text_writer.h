@@ -20,6 +20,13 @@ class DosTextWriter {
  public:
   static constexpr std::size_t kBlockSize = 1 << 16;
 
+  /// How CreateNewFile() ended.
+  enum class CreateResult {
+    kCreated,    ///< a new file, open for writing
+    kNameTaken,  ///< something (a file, a link, a directory) stands under the name
+    kFailed,     ///< no file can be made there
+  };
+
   DosTextWriter();
   ~DosTextWriter();
   DosTextWriter(const DosTextWriter&) = delete;
@@ -27,6 +34,9 @@ class DosTextWriter {
 
   /// Creates or empties the file ("wt"); false when it cannot be created.
   [[nodiscard]] bool OpenFile(const std::string& path);
+  /// Creates a file that did not exist, never one behind a symbolic link
+  /// (O_EXCL, O_NOFOLLOW).
+  [[nodiscard]] CreateResult CreateNewFile(const std::string& path);
   /// Writes to an already open descriptor under a name used in messages.
   void AttachDescriptor(int fd, std::string name);
   /// Flushes and closes; false when any write of this stream failed.

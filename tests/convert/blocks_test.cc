@@ -193,6 +193,31 @@ TEST_F(BlockFilesTest, NeverEmptiesTheInputOrTheOutputFile) {
   EXPECT_EQ(ReadFile(work_.File("out.txt")), "records");
 }
 
+// The drawing chooses block names: a link standing under one is replaced by
+// a regular file holding the block, and the file it leads to keeps its bytes.
+TEST_F(BlockFilesTest, LinksUnderTheNameAreReplacedNotWrittenThrough) {
+  const std::string outside = logs_.File("outside");
+  WriteFile(outside, "keep me");
+  ASSERT_EQ(::symlink(outside.c_str(), work_.File("SYM").c_str()), 0);
+  ASSERT_EQ(::link(outside.c_str(), work_.File("HARD").c_str()), 0);
+  ASSERT_EQ(::symlink(logs_.File("nowhere").c_str(), work_.File("DANGLING").c_str()), 0);
+  for (const char* name : {"SYM", "HARD", "DANGLING"}) {
+    SCOPED_TRACE(name);
+    BeginBlock(name, 0.0f, 0.0f);
+    ASSERT_TRUE(blocks_.Begin());
+    Insert("KNOB", 1.0f, 2.0f);
+    ASSERT_TRUE(blocks_.End());
+    struct stat info {};
+    ASSERT_EQ(::lstat(work_.File(name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_nlink, 1u);
+    EXPECT_EQ(ReadFile(work_.File(name)), "m 0 1000 2000 1 0 0 KNOB 0 0 0. 0\r\n");
+  }
+  EXPECT_EQ(ReadFile(outside), "keep me");
+  EXPECT_FALSE(std::filesystem::exists(logs_.File("nowhere")));
+  EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(BlockFilesTest, UnwritableDirectoryIsReported) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   ASSERT_EQ(::chmod(work_.path().c_str(), 0555), 0);
@@ -203,20 +228,21 @@ TEST_F(BlockFilesTest, UnwritableDirectoryIsReported) {
   EXPECT_TRUE(WorkFiles().empty());
 }
 
-// A block file whose writes fail (a link to the full device) is reported at
-// the block's end, and at the exit when the parse stopped inside the block.
+// A block file whose writes fail (the disk is full) is reported at the
+// block's end, and at the exit when the parse stopped inside the block.
 TEST_F(BlockFilesTest, FailedWritesAreReported) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  ASSERT_EQ(::symlink("/dev/full", work_.File("FULL").c_str()), 0);
-  BeginBlock("FULL", 0.0f, 0.0f);
-  ASSERT_TRUE(blocks_.Begin());
-  Insert("X", 0.0f, 0.0f);
-  EXPECT_FALSE(blocks_.End());
-  EXPECT_EQ(streams_.current_output, &streams_.output_file);
-  BeginBlock("FULL", 0.0f, 0.0f);
-  ASSERT_TRUE(blocks_.Begin());
-  Insert("X", 0.0f, 0.0f);
-  EXPECT_FALSE(blocks_.CloseAtExit());
+  {
+    const testing::FullDisk full;
+    BeginBlock("FULL", 0.0f, 0.0f);
+    ASSERT_TRUE(blocks_.Begin());
+    Insert("X", 0.0f, 0.0f);
+    EXPECT_FALSE(blocks_.End());
+    EXPECT_EQ(streams_.current_output, &streams_.output_file);
+    BeginBlock("FULL", 0.0f, 0.0f);
+    ASSERT_TRUE(blocks_.Begin());
+    Insert("X", 0.0f, 0.0f);
+    EXPECT_FALSE(blocks_.CloseAtExit());
+  }
   EXPECT_EQ(Errors(), "Error: couldn't write FULL.\r\nError: couldn't write FULL.\r\n");
 }
 

@@ -185,6 +185,41 @@ TEST_F(SymbolFilesTest, FirstCornerShowsOriginResidual) {
   EXPECT_EQ(Main(), "m 0 1100 0 1 0 0 TRACE.000 0 0 0. 0\r\n");
 }
 
+// Symbol files are made exclusively: a name taken since the start of the run
+// (a block file of this run, a link of any kind) is skipped for the next
+// number, and the files this run wrote are never replaced by a block file.
+TEST_F(SymbolFilesTest, TakenNamesMoveOnAndBlocksNeverReplaceThisRunsSymbols) {
+  store_.SetText(2, "SOLID.000");
+  ASSERT_TRUE(blocks_.Begin());
+  ASSERT_TRUE(Solid(kSquare));  // inside the block: SOLID.000 is taken by it
+  ASSERT_TRUE(blocks_.End());
+  const std::string outside = logs_.File("outside");
+  ASSERT_EQ(::symlink(outside.c_str(), work_.File("SOLID.002").c_str()), 0);
+  ASSERT_TRUE(Solid(kSquare));
+  EXPECT_EQ(ReadFile(work_.File("SOLID.000")), "m 0 0 0 1 0 0 SOLID.001 0 0 0. 0\r\n");
+  EXPECT_EQ(ReadFile(work_.File("SOLID.001")), SquareOutline("SOLID.001"));
+  EXPECT_EQ(ReadFile(work_.File("SOLID.003")), SquareOutline("SOLID.003"));
+  EXPECT_FALSE(std::filesystem::exists(outside));
+  EXPECT_EQ(Main(), "m 0 0 0 1 0 0 SOLID.003 0 0 0. 0\r\n");
+
+  // SOLID.0001 and SOLID.1 are no names this run gave; SOLID.000 is the block's.
+  for (const char* name : {"SOLID.0001", "SOLID.1", "SOLID.000", "TRACE.001"}) {
+    store_.SetText(2, name);
+    ASSERT_TRUE(blocks_.Begin()) << name;
+    ASSERT_TRUE(blocks_.End());
+  }
+  const std::string before = Errors();
+  EXPECT_EQ(before, "");
+  for (const char* name : {"SOLID.001", "SOLID.003"}) {
+    store_.SetText(2, name);
+    EXPECT_FALSE(blocks_.Begin()) << name;
+    EXPECT_EQ(streams_.current_output, &streams_.output_file);
+  }
+  EXPECT_EQ(Errors(), "Error: SOLID.001 is a symbol file.\r\nError: SOLID.003 is a symbol file.\r\n");
+  EXPECT_EQ(ReadFile(work_.File("SOLID.001")), SquareOutline("SOLID.001"));
+  EXPECT_EQ(ReadFile(work_.File("SOLID.003")), SquareOutline("SOLID.003"));
+}
+
 TEST_F(SymbolFilesTest, RefusesInputOutputAndDirectories) {
   WriteFile(work_.File("SOLID.001"), "drawing");
   WriteFile(work_.File("SOLID.002"), "records");
@@ -207,10 +242,11 @@ TEST_F(SymbolFilesTest, RefusesInputOutputAndDirectories) {
 }
 
 TEST_F(SymbolFilesTest, FailedWriteIsReportedAndPlacesNothing) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  ASSERT_EQ(::symlink("/dev/full", work_.File("SOLID.000").c_str()), 0);
   context_.origin = {7.0f, 8.0f};
-  EXPECT_FALSE(Solid(kSquare));
+  {
+    const testing::FullDisk full;
+    EXPECT_FALSE(Solid(kSquare));
+  }
   EXPECT_EQ(Errors(), "Error: couldn't write SOLID.000.\r\n");
   EXPECT_EQ(Main(), "");
   EXPECT_EQ(context_.origin.x, 7.0f);

@@ -3,6 +3,8 @@
 // the working directory holds nothing but what the actions create.
 #pragma once
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,30 @@
 #include "support/support.h"
 
 namespace orvin::testing {
+
+/// While it lives, every write that would grow a regular file of this process
+/// fails, as on a full disk (file size limit 0, SIGXFSZ ignored). Writers
+/// whose buffers are flushed only after it has gone are not touched.
+class FullDisk {
+ public:
+  FullDisk() {
+    ::getrlimit(RLIMIT_FSIZE, &saved_limit_);
+    saved_action_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = saved_limit_;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~FullDisk() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_limit_);
+    ::signal(SIGXFSZ, saved_action_);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  rlimit saved_limit_{};
+  sighandler_t saved_action_ = SIG_DFL;
+};
 
 /// The actions' shared state in a working directory of its own.
 class WorkDirTest : public ::testing::Test {
