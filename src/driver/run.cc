@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <unistd.h>
+
 #include <cassert>
 
 #include "driver/lexer_trace.h"
@@ -27,6 +29,9 @@ Run::StandardStreams::StandardStreams(const RunEnvironment& environment) {
   streams.standard_input.AttachDescriptor(environment.standard_input);
   streams.standard_output.AttachDescriptor(environment.standard_output, "standard output");
   streams.standard_error.AttachDescriptor(environment.standard_error, "standard error");
+  // On a terminal each message shows when it is written, in order with the
+  // console texts, as from an unbuffered standard error.
+  streams.standard_error.set_flush_at_line_end(::isatty(environment.standard_error) == 1);
 }
 
 Run::Run(const RunEnvironment& environment)

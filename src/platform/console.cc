@@ -12,16 +12,35 @@ bool IsWhiteSpace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+/// The run's messages reach their descriptors before the console writes or
+/// waits: standard error always, standard output when a person reads it on a
+/// terminal (into a file or a pipe it keeps its large buffer).
+class StreamsBeforeConsole {
+ public:
+  explicit StreamsBeforeConsole(RunStreams& streams)
+      : streams_(streams), output_is_terminal_(::isatty(streams.standard_output.descriptor()) == 1) {}
+
+  void Flush() {
+    if (output_is_terminal_) (void)streams_.standard_output.Flush();
+    (void)streams_.standard_error.Flush();
+  }
+
+ private:
+  RunStreams& streams_;
+  bool output_is_terminal_;
+};
+
 /// The controlling terminal. Its line discipline (canonical mode) echoes the
 /// typed keys and hands over whole lines.
 class TerminalConsole final : public Console {
  public:
-  explicit TerminalConsole(int fd) : fd_(fd) {}
+  TerminalConsole(int fd, RunStreams& streams) : fd_(fd), before_(streams) {}
   ~TerminalConsole() override { ::close(fd_); }
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void Write(std::string_view text) override {
+    before_.Flush();
     const char* next = text.data();
     std::size_t left = text.size();
     while (left > 0) {
@@ -36,6 +55,7 @@ class TerminalConsole final : public Console {
   // note [one byte at a time]: the word is read byte by byte so that nothing
   // after it is taken from the terminal; DropPending decides about the rest.
   int ReadWord(char* word, int max_chars) override {
+    before_.Flush();
     int c = Next();
     while (c >= 0 && IsWhiteSpace(c)) c = Next();
     int length = 0;
@@ -74,6 +94,7 @@ class TerminalConsole final : public Console {
   }
 
   int fd_;
+  StreamsBeforeConsole before_;
 };
 
 /// No controlling terminal: texts go raw to standard error, in order with the
@@ -81,14 +102,16 @@ class TerminalConsole final : public Console {
 class StreamConsole final : public Console {
  public:
   explicit StreamConsole(RunStreams& streams)
-      : output_(streams.standard_error), input_(streams.standard_input) {}
+      : output_(streams.standard_error), input_(streams.standard_input), before_(streams) {}
 
   void Write(std::string_view text) override {
+    before_.Flush();
     output_.WriteRaw(text);
     (void)output_.Flush();  // a lost text shows when the run closes standard error
   }
 
   int ReadWord(char* word, int max_chars) override {
+    before_.Flush();
     int c = input_.Get();
     while (c != 0 && IsWhiteSpace(c)) c = input_.Get();
     int length = 0;
@@ -115,6 +138,7 @@ class StreamConsole final : public Console {
  private:
   DosTextWriter& output_;
   DosTextReader& input_;
+  StreamsBeforeConsole before_;
   bool line_ended_ = true;
 };
 
@@ -123,7 +147,7 @@ class StreamConsole final : public Console {
 std::unique_ptr<Console> OpenConsole(RunStreams& streams, bool use_terminal) {
   if (use_terminal) {
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0) return std::make_unique<TerminalConsole>(fd);
+    if (fd >= 0) return std::make_unique<TerminalConsole>(fd, streams);
   }
   return std::make_unique<StreamConsole>(streams);
 }

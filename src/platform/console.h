@@ -1,6 +1,8 @@
 // The console of the layer dialogue: the controlling terminal, written raw
 // (its texts carry their own "\n\r"), or, where there is none, standard error
-// for output and standard input for input.
+// for output and standard input for input. Before each console text or read
+// the run's standard error is written out, and standard output too when it is
+// a terminal, so that the screen shows everything in the order it was written.
 #pragma once
 
 #include <memory>

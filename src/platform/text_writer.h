@@ -44,6 +44,10 @@ class DosTextWriter {
   /// Writes out the buffer; false once the stream has failed.
   bool Flush();
 
+  /// Writes out every line as soon as its line feed is written; for a
+  /// terminal, where a person reads each message as it comes.
+  void set_flush_at_line_end(bool on) { flush_at_line_end_ = on; }
+
   [[nodiscard]] bool is_open() const { return fd_ >= 0; }
   [[nodiscard]] bool failed() const { return failed_; }
   [[nodiscard]] const std::string& name() const { return name_; }
@@ -54,9 +58,11 @@ class DosTextWriter {
     if (c == '\n') {
       if (end_ - next_ < 2) FlushForRoom();
       *next_++ = '\r';
-    } else if (next_ == end_) {
-      FlushForRoom();
+      *next_++ = '\n';
+      if (flush_at_line_end_) (void)Flush();
+      return;
     }
+    if (next_ == end_) FlushForRoom();
     *next_++ = c;
   }
 
@@ -94,6 +100,7 @@ class DosTextWriter {
   int fd_ = -1;
   bool owns_fd_ = false;
   bool failed_ = false;
+  bool flush_at_line_end_ = false;
 };
 
 }  // namespace orvin

@@ -1,6 +1,15 @@
-// Runs of the real binary as people and scripts meet it: two conversions at
-// once in one directory.
+// Runs of the real binary as people and scripts meet it: on a terminal, and
+// two conversions at once in one directory.
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -27,6 +36,120 @@ std::vector<std::string> Lines(const std::string& text) {
     lines.push_back(text.substr(from, end - from));
   }
   return lines;
+}
+
+/// A drawing whose TABLES section holds the given LAYER tables, each a list
+/// of layer names; `header_line` is a line that forms no pair, which the run
+/// copies to standard output.
+std::string DrawingWithLayerTables(const std::vector<std::vector<std::string>>& tables,
+                                   const std::string& header_line) {
+  std::string dxf = Pair("  0", "SECTION") + Pair("  2", "HEADER") + Pair("  9", "$ACADVER") +
+                    Pair("  1", "AC1009") + header_line + "\n" + Pair("  0", "ENDSEC") +
+                    Pair("  0", "SECTION") + Pair("  2", "TABLES");
+  for (const std::vector<std::string>& names : tables) {
+    dxf += Pair("  0", "TABLE") + Pair("  2", "LAYER") + Pair(" 70", std::to_string(names.size()));
+    for (const std::string& name : names) {
+      dxf += Pair("  0", "LAYER") + Pair("  2", name) + Pair(" 70", "0") + Pair(" 62", "7");
+    }
+    dxf += Pair("  0", "ENDTAB");
+  }
+  return dxf + Pair("  0", "ENDSEC") + Pair("  0", "SECTION") + Pair("  2", "BLOCKS") +
+         Pair("  0", "ENDSEC") + Pair("  0", "SECTION") + Pair("  2", "ENTITIES") +
+         Pair("  0", "ENDSEC") + Pair("  0", "EOF");
+}
+
+/// Reads the terminal's master side into `screen` until it holds `want`
+/// `times` times; false after 10 seconds or when the terminal closes.
+bool ReadScreenUntil(int master, std::string& screen, const std::string& want, int times = 1) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto count = [&] {
+    int found = 0;
+    for (std::size_t at = screen.find(want); at != std::string::npos;
+         at = screen.find(want, at + want.size())) {
+      ++found;
+    }
+    return found;
+  };
+  while (count() < times) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pollfd ready{master, POLLIN, 0};
+    if (::poll(&ready, 1, 50) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    screen.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+// Standard output, standard error and the console on one terminal, as in an
+// interactive run: the banner and the copied line come before the first
+// question, and the warning of the second LAYER table (its 66th layer)
+// between the first dialogue's last question and the second introduction.
+TEST(Sessions, TerminalShowsMessagesBeforeTheQuestionsThatFollowThem) {
+  const ScratchDir dir;
+  std::vector<std::string> second;
+  for (int i = 1; i <= 65; ++i) second.push_back("L" + std::to_string(i));
+  WriteFile(dir.File("in.dxf"), DrawingWithLayerTables({{"WALLS"}, second}, "copied line"));
+  WriteFile(dir.File("answers"), "1\n");
+
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0) << "no pseudo-terminal";
+  termios modes{};
+  ASSERT_EQ(::tcgetattr(slave, &modes), 0);
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // bytes reach the master as written
+  ASSERT_EQ(::tcsetattr(slave, TCSANOW, &modes), 0);
+  std::string binary = ORVIN_BINARY;
+  std::string input = "in.dxf";
+  char* argv[] = {binary.data(), input.data(), nullptr};
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(master);
+    if (::setsid() < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(125);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    const int answers = ::open("answers", O_RDONLY);
+    if (answers < 0) ::_exit(126);
+    ::dup2(answers, 0);
+    ::dup2(slave, 1);
+    ::dup2(slave, 2);
+    ::close(answers);
+    ::close(slave);
+    ::execv(argv[0], argv);
+    ::_exit(127);
+  }
+  ::close(slave);
+
+  // Ask mode: each dialogue asks for a file of responses; "n" takes the
+  // answers from standard input.
+  const std::string choice = "Do you want to use a file of responses? (y or n) ";
+  std::string screen;
+  for (int dialogue = 1; dialogue <= 2; ++dialogue) {
+    ASSERT_TRUE(ReadScreenUntil(master, screen, choice, dialogue)) << screen;
+    ASSERT_EQ(::write(master, "n\n", 2), 2);
+  }
+  (void)ReadScreenUntil(master, screen, "never shown");  // up to the end of the run
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ::close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  const std::string introduction = "Now I need to know the Orvelle layers corresponding to\n\r";
+  const std::string warning = "Warning: only 65 layers can be mapped; layer L65 gets layer 0.\r\n";
+  const std::string last_of_first = "ACAD layer = WALLS, color number = 7.  Equiv. Orvelle layer is:  ";
+  const std::size_t banner_at = screen.find(kBannerLine);
+  const std::size_t copied_at = screen.find("copied line\r\n");
+  const std::size_t first_intro_at = screen.find(introduction);
+  const std::size_t last_of_first_at = screen.find(last_of_first);
+  const std::size_t warning_at = screen.find(warning);
+  const std::size_t second_intro_at = screen.find(introduction, first_intro_at + 1);
+  ASSERT_NE(second_intro_at, std::string::npos) << screen;
+  EXPECT_EQ(banner_at, 0u) << screen;
+  EXPECT_LT(copied_at, first_intro_at) << screen;
+  EXPECT_LT(last_of_first_at, warning_at) << screen;
+  EXPECT_LT(warning_at, second_intro_at) << screen;
 }
 
 // Both runs find the same first free numbers at their start, so they reach

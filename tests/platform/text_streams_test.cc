@@ -117,6 +117,22 @@ TEST(DosTextWriter, TranslatesLineFeedsButNotRawText) {
   EXPECT_EQ(testing::ReadFile(dir.File("out")), "a\r\nb\r\nc\n\r");
 }
 
+// A stream that flushes at line ends holds back only the unfinished line.
+TEST(DosTextWriter, FlushAtLineEndWritesEachFinishedLine) {
+  testing::ScratchDir dir;
+  for (const bool on : {false, true}) {
+    DosTextWriter writer;
+    ASSERT_TRUE(writer.OpenFile(dir.File("out")));
+    writer.set_flush_at_line_end(on);
+    writer.Write("first line\nsecond ");
+    EXPECT_EQ(testing::ReadFile(dir.File("out")), on ? "first line\r\n" : "") << on;
+    writer.Put('\n');
+    EXPECT_EQ(testing::ReadFile(dir.File("out")), on ? "first line\r\nsecond \r\n" : "") << on;
+    ASSERT_TRUE(writer.Close());
+    EXPECT_EQ(testing::ReadFile(dir.File("out")), "first line\r\nsecond \r\n");
+  }
+}
+
 TEST(DosTextWriter, LineFeedAtBlockEdgeKeepsItsCarriageReturn) {
   testing::ScratchDir dir;
   DosTextWriter writer;
