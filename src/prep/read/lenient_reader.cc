@@ -1,6 +1,7 @@
 // LenientReader: the input (a file, standard input spooled to a temporary
 // file, or memory), the block buffer, line splitting for every line-end form,
-// and the ASCII pairs. The binary pairs are in binary_pairs.cc.
+// the ASCII pairs and the look at the header for the encoding of texts. The
+// binary pairs are in binary_pairs.cc.
 #include "prep/read/lenient_reader.h"
 
 #include <fcntl.h>
@@ -21,7 +22,6 @@
 namespace orvin::prep {
 namespace {
 
-constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 constexpr std::size_t kPadding = 64;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -86,6 +86,8 @@ LenientReader::~LenientReader() {
 }
 
 void LenientReader::Close() {
+  first_block_ = false;
+  encoding_known_ = false;
   if (own_fd_ && fd_ >= 0) ::close(fd_);
   fd_ = -1;
   own_fd_ = false;
@@ -190,8 +192,21 @@ bool LenientReader::Rewind() {
   return Start();
 }
 
-// Resets a pass and reads the first block.
+// Starts a pass: the encoding of the texts first (once per input), then the
+// first pair.
 bool LenientReader::Start() {
+  if (!Reset()) return false;
+  if (!encoding_known_) {
+    ScanHeader();
+    encoding_known_ = true;
+    if (!Reset()) return false;
+  }
+  return true;
+}
+
+// Resets a pass and reads the first block (kept when it is still in the
+// buffer), then tells ASCII from binary.
+bool LenientReader::Reset() {
   failed_ = false;
   error_.clear();
   done_ = false;
@@ -202,26 +217,104 @@ bool LenientReader::Start() {
   named_zero_pairs_ = 0;
   stats_ = ReadStats{};
   begin_ = 0;
-  offset_ = 0;
   skip_line_rest_ = false;
   if (memory_ != nullptr) {
     data_ = memory_;
     end_ = memory_size_;
     at_end_ = true;
-  } else {
+    offset_ = 0;
+  } else if (!(first_block_ && offset_ == 0)) {
     if (::lseek(fd_, 0, SEEK_SET) != 0) {
       Fail("cannot seek", errno);
       return false;
     }
     data_ = buffer_;
+    offset_ = 0;
     end_ = 0;
     at_end_ = false;
     if (!Fill()) return false;
+    first_block_ = true;
   }
   mode_ = Mode::kAscii;
   // A byte-order mark before the first code line.
   if (end_ - begin_ >= 3 && std::memcmp(data_ + begin_, "\xEF\xBB\xBF", 3) == 0) begin_ += 3;
+  constexpr std::string_view kSentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  if (end_ - begin_ >= kSentinel.size() &&
+      std::memcmp(data_ + begin_, kSentinel.data(), kSentinel.size()) == 0) {
+    begin_ += kSentinel.size();
+    mode_ = Mode::kBinary;
+    code_width_ = DetectCodeWidth();
+    stats_.binary = true;
+    stats_.code_width = code_width_;
+  }
+  first_pair_ = begin_;
+  std::snprintf(stats_.code_page, sizeof stats_.code_page, "%s", decoder_.name().c_str());
   return true;
+}
+
+namespace {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char c = a[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// note [code page]: texts are decoded as they are read, but what encoding
+// they have is said by two header variables, $ACADVER and $DWGCODEPAGE. So
+// before the first pass hands out a pair, the reader reads the HEADER section
+// when it is the first section (up to its ENDSEC, or until both values are
+// known), and then starts the pass again at the first pair; the part read
+// twice is one block of the buffer. A HEADER section elsewhere in the file is
+// not looked for: writers put it first, and a file whose first section is
+// another one (ENTITIES-only files) counts as undeclared. The choice made
+// from the values is TextDecoder::Configure's.
+void LenientReader::ScanHeader() {
+  scanning_header_ = true;
+  std::string acadver;
+  std::string codepage;
+  enum { kBefore, kSectionStart, kHeader } where = kBefore;
+  int wanted = 0;  // the group code of the value of the variable just named
+  std::string* target = nullptr;
+  SourcePair pair{};
+  while (mode_ == Mode::kAscii ? NextAscii(&pair) : NextBinary(&pair)) {
+    const std::string_view text = TrimBlanks(pair.text);
+    if (pair.code == 999) continue;
+    if (pair.code == 0) {
+      if (where != kBefore || !EqualsNoCase(text, "SECTION")) break;
+      where = kSectionStart;
+      continue;
+    }
+    if (where == kSectionStart) {
+      if (pair.code != 2 || !EqualsNoCase(text, "HEADER")) break;
+      where = kHeader;
+      continue;
+    }
+    if (where != kHeader) break;
+    if (pair.code == 9) {
+      wanted = 0;
+      target = nullptr;
+      if (EqualsNoCase(text, "$ACADVER")) {
+        wanted = 1;
+        target = &acadver;
+      } else if (EqualsNoCase(text, "$DWGCODEPAGE")) {
+        wanted = 3;
+        target = &codepage;
+      }
+    } else if (target != nullptr && pair.code == wanted) {
+      target->assign(text);
+      target = nullptr;
+      if (!acadver.empty() && (!codepage.empty() || acadver >= "AC1021")) break;
+    }
+  }
+  scanning_header_ = false;
+  decoder_.Configure(acadver, codepage);
 }
 
 void LenientReader::Fail(const char* reason, int err) {
@@ -371,14 +464,13 @@ bool LenientReader::NextAscii(SourcePair* pair) {
   return true;
 }
 
-bool LenientReader::NextBinary(SourcePair*) { return false; }
-
 // note [value texts]: the text of a pair is its value line without the line
 // end. Numbers (by the code's value kind) and the 0 group lose their leading
 // and trailing blanks and tabs; a real with a decimal comma and no point gets
 // a point; an integer written as a real ("1.0") is left as written. Binary
 // reals are the shortest text that reads back to the same double, binary
-// integers decimal digits. Texts are decoded to UTF-8.
+// integers decimal digits, binary chunks hex digits as in ASCII files. Texts
+// are decoded to UTF-8 (note [code page]).
 std::string_view LenientReader::ShapeValue(int code, std::string_view raw) {
   const ValueKind kind = KindOfCode(code);
   if (code == 0 || IsNumeric(kind) || kind == ValueKind::kBinary) raw = TrimBlanks(raw);
@@ -392,7 +484,16 @@ std::string_view LenientReader::ShapeValue(int code, std::string_view raw) {
       return scratch_;
     }
   }
+  if (kind == ValueKind::kText) return DecodeText(raw);
   return raw;
+}
+
+std::string_view LenientReader::DecodeText(std::string_view raw) {
+  if (scanning_header_) return raw;
+  bool invalid = false;
+  const std::string_view text = decoder_.Decode(raw, &scratch_, &invalid);
+  if (invalid) ++stats_.invalid_texts;
+  return text;
 }
 
 void LenientReader::NoteAfterEof() {

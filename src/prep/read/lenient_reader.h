@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "prep/read/text_decoder.h"
+
 namespace orvin::prep {
 
 /// One group pair as read. `text` is valid until the next call of Next().
@@ -27,7 +29,7 @@ struct ReadStats {
   bool binary = false;          ///< binary DXF
   int code_width = 0;           ///< binary: 1 or 2
   uint64_t decimal_commas = 0;  ///< reals with a decimal comma
-  const char* code_page = "UTF-8";  ///< the code page texts were decoded from
+  char code_page[64] = "";      ///< the encoding texts were decoded from (see note [code page])
   uint64_t invalid_texts = 0;   ///< texts with bytes invalid in their code page (replaced)
   uint64_t cut_lines = 0;       ///< lines longer than the block buffer, cut
 };
@@ -60,13 +62,20 @@ class LenientReader {
 
  private:
   enum class Mode { kAscii, kBinary };
+  static constexpr std::size_t kBufferSize = std::size_t{1} << 20;  // the block buffer
 
   bool Start();
+  bool Reset();
+  void ScanHeader();
   bool Fill();
   bool NextLine(std::string_view* line);
   bool NextAscii(SourcePair* pair);
   bool NextBinary(SourcePair* pair);
+  bool SkipBinaryTextRest();
+  bool BinaryText(std::string_view* text);
+  int DetectCodeWidth() const;
   bool Ensure(std::size_t bytes);
+  std::string_view DecodeText(std::string_view raw);
   void NoteAfterEof();
   void Fail(const char* reason, int err);
   void Close();
@@ -84,8 +93,14 @@ class LenientReader {
   const char* data_ = nullptr;  // buffer_ or memory_
   bool at_end_ = false;       // no more bytes to fill
   uint64_t offset_ = 0;       // file offset of data_[0]
+  bool first_block_ = false;  // buffer_ holds the file from offset 0 (offset_ == 0 is then exact)
+  std::size_t first_pair_ = 0;  // offset of the first pair (after a byte-order mark or the sentinel)
 
   Mode mode_ = Mode::kAscii;
+  int code_width_ = 2;        // binary: bytes per group code
+  bool scanning_header_ = false;  // ScanHeader's pass: texts raw, nothing decoded
+  bool encoding_known_ = false;   // ScanHeader has run for this input
+  TextDecoder decoder_;
   uint64_t line_ = 0;         // lines consumed so far
   uint64_t pairs_ = 0;        // pairs returned in this pass
   uint64_t zero_pairs_ = 0;   // 0 groups among them
@@ -97,6 +112,7 @@ class LenientReader {
   std::string error_;
   ReadStats stats_;
   std::string scratch_;       // shaped value texts (decoded, comma replaced)
+  char number_[48] = {};      // binary numbers as text
 };
 
 /// Real-value helpers shared by the rules: parse a real pair's text ("nan", "1.#IND", "inf" -> not finite).

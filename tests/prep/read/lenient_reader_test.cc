@@ -1,5 +1,6 @@
 // The lenient reader on small in-memory and on-disk inputs: line ends, code
-// line forms, junk lines, the end of the data, numbers and the open errors.
+// line forms, junk lines, the end of the data, numbers, the open errors,
+// binary files of both code widths and the encodings of texts.
 #include "prep/read/lenient_reader.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +41,15 @@ std::vector<Pair> ReadMemory(const std::string& data, ReadStats* stats = nullptr
   EXPECT_FALSE(reader.failed());
   if (stats != nullptr) *stats = reader.stats();
   return pairs;
+}
+
+std::string WriteTemp(const std::string& data) {
+  char path[] = "/tmp/lenient-reader-XXXXXX";
+  const int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+  close(fd);
+  return path;
 }
 
 TEST(LenientReaderTest, EveryLineEndAndCodeLineFormGivesTheSamePairs) {
@@ -164,21 +176,237 @@ TEST(LenientReaderTest, AFileLargerThanTheBufferReadsLikeMemory) {
     if (i % 3 != 0) data += std::to_string(i) + ".25\r\n";
   }
   data += "  0\r\nEOF\r\n";
-  char path[] = "/tmp/lenient-reader-XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
-  close(fd);
+  const std::string path = WriteTemp(data);
   LenientReader file_reader;
   std::string error;
-  ASSERT_TRUE(file_reader.Open(path, &error)) << error;
+  ASSERT_TRUE(file_reader.Open(path.c_str(), &error)) << error;
   const std::vector<Pair> from_file = ReadAll(file_reader);
   EXPECT_FALSE(file_reader.failed());
-  unlink(path);
+  unlink(path.c_str());
   const std::vector<Pair> from_memory = ReadMemory(data);
   ASSERT_EQ(from_file.size(), 200001u);
   EXPECT_EQ(from_file, from_memory);
   EXPECT_EQ(from_file[200000], (Pair{0, "EOF", 2 * 200000 + 1}));
+}
+
+// --- binary files -----------------------------------------------------------
+
+// A binary DXF file made here from (code, text) pairs: the sentinel, then per
+// pair the code in `width` bytes (with one-byte codes, 255 and two more bytes
+// for codes from 255 on) and the value in the form DXF gives that code:
+// reals as doubles, 16/32/64-bit integers, booleans as one byte, chunks as a
+// length byte and the bytes, everything else as a NUL-terminated text.
+void PutLittleEndian(std::string* out, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+std::string BinaryDxf(int width, const std::vector<std::pair<int, std::string>>& pairs) {
+  std::string out("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  for (const auto& [code, text] : pairs) {
+    if (width == 2) {
+      PutLittleEndian(&out, static_cast<uint64_t>(code), 2);
+    } else if (code < 255) {
+      out.push_back(static_cast<char>(code));
+    } else {
+      out.push_back('\xFF');
+      PutLittleEndian(&out, static_cast<uint64_t>(code), 2);
+    }
+    const bool real = (code >= 10 && code <= 59) || (code >= 1010 && code <= 1059);
+    if (real) {
+      const double value = std::strtod(text.c_str(), nullptr);
+      uint64_t bits = 0;
+      std::memcpy(&bits, &value, sizeof bits);
+      PutLittleEndian(&out, bits, 8);
+    } else if ((code >= 60 && code <= 79) || (code >= 90 && code <= 99) || code == 1071 ||
+               (code >= 160 && code <= 169) || (code >= 290 && code <= 299)) {
+      const int bytes = code < 80 ? 2 : code < 100 || code == 1071 ? 4 : code < 170 ? 8 : 1;
+      PutLittleEndian(&out, static_cast<uint64_t>(std::strtoll(text.c_str(), nullptr, 10)), bytes);
+    } else if (code >= 310 && code <= 319) {
+      out.push_back(static_cast<char>(text.size() / 2));
+      for (std::size_t i = 0; i < text.size(); i += 2) {
+        out.push_back(static_cast<char>(std::strtol(text.substr(i, 2).c_str(), nullptr, 16)));
+      }
+    } else {
+      out += text;
+      out.push_back('\0');
+    }
+  }
+  return out;
+}
+
+std::string AsciiDxf(const std::vector<std::pair<int, std::string>>& pairs) {
+  std::string out;
+  for (const auto& [code, text] : pairs) {
+    char code_line[16];
+    std::snprintf(code_line, sizeof code_line, "%3d\n", code);
+    out += code_line;
+    out += text + "\n";
+  }
+  return out;
+}
+
+// Every value form, codes from both sides of 255, a comment first (so that
+// the code width cannot be told from a 0 group) and a text in the header's
+// code page. The reals are written in their shortest round-trip form, which
+// is the text the reader gives binary reals.
+const std::vector<std::pair<int, std::string>> kTwinPairs = {
+    {999, "made by hand"}, {0, "SECTION"},    {2, "HEADER"},        {9, "$ACADVER"},
+    {1, "AC1015"},         {9, "$DWGCODEPAGE"}, {3, "ANSI_1252"},   {9, "$EXTMIN"},
+    {10, "-1.5"},          {20, "1e20"},      {30, "0"},            {0, "ENDSEC"},
+    {0, "SECTION"},        {2, "ENTITIES"},   {0, "LINE"},          {5, "2F"},
+    {8, "W\xE4nde"},       {10, "0.1"},       {20, "-0.25"},        {30, "3.0000000000000004"},
+    {11, "1e-07"},         {21, "123456789012"}, {31, "-0"},        {62, "-1"},
+    {70, "32767"},         {90, "-2147483648"}, {160, "1234567890123"}, {290, "1"},
+    {310, "00FF10AB"},     {1001, "ORVIN"},   {1000, ""},           {1040, "2.5"},
+    {1071, "70000"},       {0, "ENDSEC"},     {0, "EOF"},
+};
+
+std::vector<std::pair<int, std::string>> CodesAndTexts(const std::vector<Pair>& pairs) {
+  std::vector<std::pair<int, std::string>> out;
+  for (const Pair& p : pairs) out.emplace_back(p.code, p.text);
+  return out;
+}
+
+TEST(LenientReaderBinaryTest, ABinaryFileAndItsAsciiTwinGiveTheSamePairs) {
+  std::vector<std::pair<int, std::string>> expected = kTwinPairs;
+  expected[16].second = "W\xC3\xA4nde";  // the ANSI_1252 text in UTF-8
+  ReadStats ascii_stats;
+  EXPECT_EQ(CodesAndTexts(ReadMemory(AsciiDxf(kTwinPairs), &ascii_stats)), expected);
+  EXPECT_FALSE(ascii_stats.binary);
+  for (int width : {1, 2}) {
+    const std::string binary = BinaryDxf(width, kTwinPairs);
+    LenientReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.OpenMemory(binary, "bin.dxf", &error)) << error;
+    const std::vector<Pair> pairs = ReadAll(reader);
+    EXPECT_EQ(CodesAndTexts(pairs), expected) << width;
+    EXPECT_EQ(pairs.back().line, kTwinPairs.size()) << width;  // the pair's ordinal
+    EXPECT_TRUE(reader.stats().binary);
+    EXPECT_EQ(reader.stats().code_width, width);
+    EXPECT_STREQ(reader.stats().code_page, "ANSI_1252");
+    EXPECT_FALSE(reader.stats().supplied_eof);
+    ASSERT_TRUE(reader.Rewind());
+    EXPECT_EQ(ReadAll(reader), pairs) << width;
+  }
+}
+
+TEST(LenientReaderBinaryTest, NonFiniteRealsReadAsNotANumber) {
+  const std::vector<std::pair<int, std::string>> pairs = {
+      {0, "POINT"}, {10, "nan"}, {20, "inf"}, {30, "-inf"}, {0, "EOF"}};
+  const std::vector<Pair> read = ReadMemory(BinaryDxf(2, pairs));
+  ASSERT_EQ(read.size(), 5u);
+  double value = 0;
+  ASSERT_TRUE(ParseReal(read[1].text, &value));
+  EXPECT_TRUE(std::isnan(value)) << read[1].text;
+  ASSERT_TRUE(ParseReal(read[2].text, &value));
+  EXPECT_EQ(value, HUGE_VAL) << read[2].text;
+  ASSERT_TRUE(ParseReal(read[3].text, &value));
+  EXPECT_EQ(value, -HUGE_VAL) << read[3].text;
+}
+
+TEST(LenientReaderBinaryTest, ATruncatedFileGivesThePairsBeforeTheCutAndASuppliedEof) {
+  for (int width : {1, 2}) {
+    const std::string binary = BinaryDxf(width, kTwinPairs);
+    const std::vector<Pair> full = ReadMemory(binary);
+    // From the fourth pair on: the code width is told from the first pairs,
+    // and a few bytes of them can be read either way.
+    for (std::size_t size = 22 + 40; size < binary.size(); ++size) {
+      ReadStats stats;
+      const std::vector<Pair> cut = ReadMemory(binary.substr(0, size), &stats);
+      ASSERT_FALSE(cut.empty());
+      // Only a cut before the NUL of the last text leaves the EOF whole.
+      EXPECT_EQ(stats.supplied_eof, size + 1 < binary.size()) << width << " " << size;
+      EXPECT_EQ(cut.back(), (Pair{0, "EOF", cut.size()})) << width << " " << size;
+      // Every pair but the last read one is whole; a text cut by the end is
+      // kept as far as it goes.
+      for (std::size_t i = 0; i + 2 < cut.size(); ++i) EXPECT_EQ(cut[i], full[i]) << width << " " << size;
+      if (cut.size() >= 2) {
+        const Pair& last = cut[cut.size() - 2];
+        EXPECT_EQ(last.code, full[cut.size() - 2].code) << width << " " << size;
+        EXPECT_EQ(full[cut.size() - 2].text.rfind(last.text, 0), 0u) << width << " " << size;
+      }
+    }
+  }
+}
+
+TEST(LenientReaderTest, AValueLongerThanTheBufferIsCutAndTheNextPairFollows) {
+  const std::string long_text(1500000, 'x');
+  const std::vector<std::pair<int, std::string>> pairs = {
+      {0, "TEXT"}, {1, long_text}, {8, "0"}, {0, "EOF"}};
+  for (const std::string& data : {AsciiDxf(pairs), BinaryDxf(2, pairs)}) {
+    const std::string path = WriteTemp(data);
+    LenientReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open(path.c_str(), &error)) << error;
+    const std::vector<Pair> read = ReadAll(reader);
+    unlink(path.c_str());
+    ASSERT_EQ(read.size(), 4u) << reader.stats().binary;
+    EXPECT_EQ(read[1].code, 1);
+    EXPECT_GE(read[1].text.size(), 1000000u);
+    EXPECT_LT(read[1].text.size(), long_text.size());
+    EXPECT_EQ(read[1].text.find_first_not_of('x'), std::string::npos);
+    EXPECT_EQ(CodesAndTexts({read[2], read[3]}), (std::vector<std::pair<int, std::string>>{{8, "0"}, {0, "EOF"}}));
+    EXPECT_EQ(reader.stats().cut_lines, 1u);
+    EXPECT_FALSE(reader.stats().supplied_eof);
+  }
+}
+
+// --- encodings of texts ----------------------------------------------------
+
+TEST(LenientReaderTest, TextsAreDecodedFromTheEncodingTheHeaderDeclares) {
+  struct Case {
+    const char* acadver;   // null: no HEADER section
+    const char* codepage;  // null: no $DWGCODEPAGE
+    const char* raw;
+    const char* utf8;
+    uint64_t invalid;
+    const char* code_page;
+  };
+  const char* undeclared = "undeclared (UTF-8, else ANSI_1252)";
+  const Case cases[] = {
+      {"AC1009", "ANSI_1252", "Ma\xDF" "e 20\x80", "Ma\xC3\x9F" "e 20\xE2\x82\xAC", 0, "ANSI_1252"},
+      {"AC1015", "ANSI_1251", "\xCF\xF0\xE8", "\xD0\x9F\xD1\x80\xD0\xB8", 0, "ANSI_1251"},
+      {"AC1012", "dos932", "\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC", 0, "DOS932"},
+      // A byte that the page leaves undefined.
+      {"AC1009", "ANSI_1252", "a\x81" "b", "a\xEF\xBF\xBD" "b", 1, "ANSI_1252"},
+      {"AC1015", "ANSI_1251", "\x98", "\xEF\xBF\xBD", 1, "ANSI_1251"},
+      // Release 2007 and later: UTF-8 whatever the page says.
+      {"AC1021", "ANSI_1252", "Ma\xC3\x9F", "Ma\xC3\x9F", 0, "UTF-8"},
+      {"AC1024", "ANSI_1252", "\xFFok\xC3", "\xEF\xBF\xBDok\xEF\xBF\xBD", 1, "UTF-8"},
+      // Escapes are ASCII and stay as written.
+      {"AC1009", "ANSI_1252", "\\U+00DF \\M+18140", "\\U+00DF \\M+18140", 0, "ANSI_1252"},
+      // Undeclared, or a page iconv does not know: UTF-8 where valid, else ANSI_1252.
+      {nullptr, nullptr, "Ma\xC3\x9F" "e", "Ma\xC3\x9F" "e", 0, undeclared},
+      {nullptr, nullptr, "Ma\xDF" "e", "Ma\xC3\x9F" "e", 0, undeclared},
+      {"AC1009", nullptr, "\xB0", "\xC2\xB0", 0, undeclared},
+      {"AC1009", "ANSI_9999", "\xB0", "\xC2\xB0", 0, "ANSI_9999 (unknown: UTF-8, else ANSI_1252)"},
+  };
+  for (const Case& c : cases) {
+    std::string data;
+    if (c.acadver != nullptr) {
+      data += "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n" + std::string(c.acadver) + "\n";
+      if (c.codepage != nullptr) data += "9\n$DWGCODEPAGE\n3\n" + std::string(c.codepage) + "\n";
+      data += "0\nENDSEC\n";
+    }
+    data += "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\n" + std::string(c.raw) + "\n0\nENDSEC\n0\nEOF\n";
+    ReadStats stats;
+    const std::vector<Pair> pairs = ReadMemory(data, &stats);
+    const std::size_t text = pairs.size() - 3;
+    ASSERT_EQ(pairs[text].code, 1) << c.raw;
+    EXPECT_EQ(pairs[text].text, c.utf8) << c.raw;
+    EXPECT_EQ(stats.invalid_texts, c.invalid) << c.raw;
+    EXPECT_STREQ(stats.code_page, c.code_page) << c.raw;
+  }
+}
+
+TEST(LenientReaderTest, AHeaderAfterTheEntitiesDeclaresNothing) {
+  // Read as ANSI_1251 the text would be "Maпџe"; undeclared, valid UTF-8 stays.
+  const std::string data =
+      "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\nMa\xC3\x9F" "e\n0\nENDSEC\n"
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$DWGCODEPAGE\n3\nANSI_1251\n0\nENDSEC\n0\nEOF\n";
+  const std::vector<Pair> pairs = ReadMemory(data);
+  ASSERT_GE(pairs.size(), 4u);
+  EXPECT_EQ(pairs[3], (Pair{1, "Ma\xC3\x9F" "e", 7}));
 }
 
 TEST(ParseRealTest, NumbersAndNonFiniteSpellings) {
