@@ -73,7 +73,7 @@ bool LayerDialogue::Run() {
       answers = &response_in_;
     } else {
       mode = Mode::kCreate;
-      if (!response_out_.OpenFile(options.response_path)) {
+      if (!response_out_.Open(options.response_path)) {
         console.Write(Formatted("Error opening %s for write.  Exiting.\n\r", path).view());
         return false;
       }
@@ -104,7 +104,7 @@ bool LayerDialogue::Run() {
     }
     last = ReadAnswer(*answers, last);
     if (mode == Mode::kCreate) {
-      response_out_.Write(
+      response_out_.writer().Write(
           Formatted("%d = %s (%d)\n", last, layers.name(i), layers.number(i)).view());
     }
     layers.set_number(i, last);
@@ -150,8 +150,8 @@ int16_t LayerDialogue::ReadAnswer(DosTextReader& answers, int16_t last) {
 bool LayerDialogue::CloseResponseFiles() {
   response_in_.Close();
   if (!response_out_.is_open()) return true;
-  const std::string name = response_out_.name();
-  if (response_out_.Close()) return true;
+  const std::string name = response_out_.writer().name();
+  if (response_out_.Commit()) return true;
   context_.streams.standard_error.Write(
       Formatted("Error: couldn't write %s.\n", name.c_str()).view());
   return false;

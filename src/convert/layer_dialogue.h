@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "convert/convert_context.h"
+#include "platform/replacement_file.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 
@@ -28,12 +29,17 @@ class LayerDialogue {
   /// Reads one answer line from `answers`: its leading number, or `last` when
   /// the source has ended.
   [[nodiscard]] static int16_t ReadAnswer(DosTextReader& answers, int16_t last);
-  /// Closes both response files; false when the written one lost output.
+  /// Closes the response file read and gives the one written its name;
+  /// false when the written one lost output.
   [[nodiscard]] bool CloseResponseFiles();
 
   ConvertContext& context_;
   DosTextReader response_in_;
-  DosTextWriter response_out_;
+  /// note [response file complete or absent]: a file written in create mode
+  /// gets its name only when every answer is in it; a run interrupted during
+  /// the questions leaves none, so the next run asks again instead of reading
+  /// an empty file.
+  ReplacementFile response_out_;
 };
 
 /// Reads one typed word from the console into `buffer` (at most n - 1 characters).

@@ -1,8 +1,10 @@
-// Runs of the real binary as people and scripts meet it: on a terminal, and
-// two conversions at once in one directory.
+// Runs of the real binary as people and scripts meet it: on a terminal,
+// interrupted in the middle of the layer dialogue, and two conversions at
+// once in one directory.
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -150,6 +152,86 @@ TEST(Sessions, TerminalShowsMessagesBeforeTheQuestionsThatFollowThem) {
   EXPECT_LT(copied_at, first_intro_at) << screen;
   EXPECT_LT(last_of_first_at, warning_at) << screen;
   EXPECT_LT(warning_at, second_intro_at) << screen;
+}
+
+/// Reads `fd` into `seen` until it holds `want`; false after 10 seconds or
+/// at the end of the stream.
+bool ReadPipeUntil(int fd, std::string& seen, const std::string& want) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (seen.find(want) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 50) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    seen.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+// Create mode, ended by a signal while the second question waits for its
+// answer: the first answer is written already, but no file stands under the
+// response file's name, so the next run asks again and writes it whole. The
+// signals that can be caught also take the temporary file with them.
+TEST(Sessions, InterruptedDialogueLeavesNoResponseFile) {
+  const std::string question_2 = "ACAD layer = DOORS, color number = 7.  Equiv. Orvelle layer is:  ";
+  for (const int signal_number : {SIGINT, SIGKILL}) {
+    SCOPED_TRACE(signal_number == SIGINT ? "SIGINT" : "SIGKILL");
+    const ScratchDir dir;
+    WriteFile(dir.File("in.dxf"), DrawingWithLayerTables({{"WALLS", "DOORS"}}, "x"));
+    int answers[2];
+    int messages[2];
+    ASSERT_EQ(::pipe(answers), 0);
+    ASSERT_EQ(::pipe(messages), 0);
+    std::string binary = ORVIN_BINARY;
+    std::vector<std::string> words = {binary, "-r", "new.rsp", "in.dxf"};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::setsid();  // no terminal: the console texts go to standard error
+      if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+      ::dup2(answers[0], 0);
+      ::dup2(messages[1], 2);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      for (int fd : {answers[0], answers[1], messages[0], messages[1], null}) ::close(fd);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(answers[0]);
+    ::close(messages[1]);
+    std::string seen;
+    EXPECT_TRUE(ReadPipeUntil(messages[0], seen, "Equiv. Orvelle layer is:  ")) << seen;
+    EXPECT_EQ(::write(answers[1], "3\n", 2), 2);
+    EXPECT_TRUE(ReadPipeUntil(messages[0], seen, question_2)) << seen;
+    ASSERT_EQ(::kill(pid, signal_number), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(answers[1]);
+    ::close(messages[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.rsp")));
+    if (signal_number == SIGINT) {
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+      }
+      EXPECT_EQ(names, std::vector<std::string>{"in.dxf"});
+    }
+
+    ChildStreams again;
+    again.standard_input = "4\n5\n";
+    const ChildResult result = RunOrvin(dir.path(), {"-r", "new.rsp", "in.dxf"}, again);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.standard_error.find("Can't open new.rsp for reading.\n\r"), std::string::npos)
+        << result.standard_error;
+    EXPECT_NE(result.standard_error.find(question_2), std::string::npos);
+    EXPECT_EQ(ReadFile(dir.File("new.rsp")), "4 = WALLS (7)\r\n5 = DOORS (7)\r\n");
+  }
 }
 
 // Both runs find the same first free numbers at their start, so they reach
