@@ -5,9 +5,37 @@
 namespace orvin {
 namespace {
 
-constexpr int kStateCount = 19;
-/// No transition; state 0 is only ever a start state, so 0 can mark it.
-constexpr uint8_t kNoState = 0;
+/// The character automaton's states. An attempt starts at a line start in
+/// kLineStart; kMidLine, the start inside a line, reads nothing (note
+/// [line-by-line resync]). The code line's states follow the digits read so
+/// far, as note [code lines] allows them; each value line loops in one state
+/// until its newline, into the state that accepts the pair.
+enum CharState : uint8_t {
+  kMidLine = 0,
+  kLineStart = 1,     ///< before the code line's first space
+  kCodeSpaces = 2,    ///< among its spaces
+  kDigitText = 3,     ///< after a first digit 0 or 8, only ever a text code
+  kDigitReal = 4,     ///< after 1 to 5: a text code or a real code's first digit
+  kDigitInt = 5,      ///< after 6 or 7: a text code or an integer code's first digit
+  kDigitNine = 6,     ///< after 9: a text code or the start of 999
+  kTextValue = 7,     ///< a text pair's value line
+  kRealCode = 8,      ///< after a real code's second digit
+  kIntCode = 9,       ///< after an integer code's second digit
+  kNineNine = 10,     ///< after 99
+  kTextPair = 11,     ///< accepts a text pair
+  kRealValue = 12,    ///< a real pair's value line
+  kIntValue = 13,     ///< an integer pair's value line
+  kCommentCode = 14,  ///< after 999
+  kRealPair = 15,     ///< accepts a real pair
+  kIntPair = 16,      ///< accepts an integer pair
+  kCommentValue = 17, ///< a comment pair's value line
+  kCommentPair = 18,  ///< accepts a comment pair
+  kStateCount = 19,
+};
+
+/// No transition; kMidLine has none and no transition leads to it, so its
+/// number can mark one.
+constexpr uint8_t kNoState = kMidLine;
 
 /// next[state][character]: the state after the character, or kNoState.
 struct TransitionTable {
@@ -23,54 +51,63 @@ constexpr void Set(TransitionTable& table, int state, const char* characters, in
   }
 }
 
-// States 1-6 read the code line (1 before its first space, 2 among its
-// spaces, 3-6 after the first digit of a code of the text, real, integer or
-// comment kind), 8-10 and 14 its further digits; 7, 12, 13 and 17 read the
-// value line of a text, real, integer and comment pair; 11, 15, 16 and 18
-// accept. Bytes 128-255 are ordinary characters only in text and comment
-// values; the character 0 has no transition anywhere.
+// Bytes 128-255 are ordinary characters only in text and comment values; the
+// character 0 has no transition anywhere.
 constexpr TransitionTable BuildTransitions() {
   TransitionTable t;
-  Set(t, 1, " ", 2);
-  Set(t, 2, " ", 2);
-  Set(t, 2, "08", 3);
-  Set(t, 2, "12345", 4);
-  Set(t, 2, "67", 5);
-  Set(t, 2, "9", 6);
-  Set(t, 3, "\n", 7);
-  Set(t, 4, "\n", 7);
-  Set(t, 4, '0', '9', 8);
-  Set(t, 5, "\n", 7);
-  Set(t, 5, '0', '9', 9);
-  Set(t, 6, "\n", 7);
-  Set(t, 6, "9", 10);
-  Set(t, 7, 1, 255, 7);
-  Set(t, 7, "\n", 11);
-  Set(t, 8, "\n", 12);
-  Set(t, 9, "\n", 13);
-  Set(t, 10, "9", 14);
-  Set(t, 12, " +-.Ee", 12);
-  Set(t, 12, '0', '9', 12);
-  Set(t, 12, "\n", 15);
-  Set(t, 13, " +-", 13);
-  Set(t, 13, '0', '9', 13);
-  Set(t, 13, "\n", 16);
-  Set(t, 14, "\n", 17);
-  Set(t, 17, 1, 255, 17);
-  Set(t, 17, "\n", 18);
+  Set(t, kLineStart, " ", kCodeSpaces);
+  Set(t, kCodeSpaces, " ", kCodeSpaces);
+  Set(t, kCodeSpaces, "08", kDigitText);
+  Set(t, kCodeSpaces, "12345", kDigitReal);
+  Set(t, kCodeSpaces, "67", kDigitInt);
+  Set(t, kCodeSpaces, "9", kDigitNine);
+  Set(t, kDigitText, "\n", kTextValue);
+  Set(t, kDigitReal, "\n", kTextValue);
+  Set(t, kDigitReal, '0', '9', kRealCode);
+  Set(t, kDigitInt, "\n", kTextValue);
+  Set(t, kDigitInt, '0', '9', kIntCode);
+  Set(t, kDigitNine, "\n", kTextValue);
+  Set(t, kDigitNine, "9", kNineNine);
+  Set(t, kTextValue, 1, 255, kTextValue);
+  Set(t, kTextValue, "\n", kTextPair);
+  Set(t, kRealCode, "\n", kRealValue);
+  Set(t, kIntCode, "\n", kIntValue);
+  Set(t, kNineNine, "9", kCommentCode);
+  Set(t, kRealValue, " +-.Ee", kRealValue);
+  Set(t, kRealValue, '0', '9', kRealValue);
+  Set(t, kRealValue, "\n", kRealPair);
+  Set(t, kIntValue, " +-", kIntValue);
+  Set(t, kIntValue, '0', '9', kIntValue);
+  Set(t, kIntValue, "\n", kIntPair);
+  Set(t, kCommentCode, "\n", kCommentValue);
+  Set(t, kCommentValue, 1, 255, kCommentValue);
+  Set(t, kCommentValue, "\n", kCommentPair);
   return t;
 }
 
 constexpr TransitionTable kTransitions = BuildTransitions();
 
-/// The rule that each state accepts, 0 for the states that accept none.
-constexpr int16_t kRuleOfState[kStateCount] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kPairText, 0, 0, 0, kPairReal, kPairInt, 0, kPairComment};
+/// One entry per state.
+struct StateFacts {
+  /// The rule that each state accepts, kPairEnd for the states that accept none.
+  int16_t rule[kStateCount] = {};
+  /// The value-line states, whose characters loop until the newline.
+  bool value_line[kStateCount] = {};
+};
 
-/// The value-line states, whose characters loop until the newline.
-constexpr bool kValueLine[kStateCount] = {
-    false, false, false, false, false, false, false, true, false, false,
-    false, false, true,  true,  false, false, false, true, false};
+constexpr StateFacts BuildStateFacts() {
+  StateFacts facts;
+  facts.rule[kTextPair] = kPairText;
+  facts.rule[kRealPair] = kPairReal;
+  facts.rule[kIntPair] = kPairInt;
+  facts.rule[kCommentPair] = kPairComment;
+  for (const int state : {kTextValue, kRealValue, kIntValue, kCommentValue}) facts.value_line[state] = true;
+  return facts;
+}
+
+constexpr StateFacts kStateFacts = BuildStateFacts();
+constexpr const int16_t (&kRuleOfState)[kStateCount] = kStateFacts.rule;
+constexpr const bool (&kValueLine)[kStateCount] = kStateFacts.value_line;
 
 constexpr bool HasTransitions(int state) {
   for (int c = 0; c < 256; ++c) {
@@ -96,7 +133,7 @@ constexpr bool NoTransitionOnZero() {
 constexpr bool HighBytesOnlyInTextValues() {
   for (int s = 0; s < kStateCount; ++s) {
     for (int c = 128; c < 256; ++c) {
-      const bool allowed = s == 7 || s == 17;
+      const bool allowed = s == kTextValue || s == kCommentValue;
       if ((kTransitions.next[s][c] != kNoState) != allowed) return false;
     }
   }
@@ -117,13 +154,11 @@ constexpr bool ValueLinesEndInAcceptance() {
   return true;
 }
 
-static_assert(!HasTransitions(0), "state 0 reads nothing");
+static_assert(!HasTransitions(kMidLine), "the start inside a line reads nothing");
 static_assert(AcceptingStatesAreFinal(), "an accepting state ends reading at once");
 static_assert(NoTransitionOnZero(), "NUL ends the input wherever it stands");
 static_assert(HighBytesOnlyInTextValues());
 static_assert(ValueLinesEndInAcceptance());
-static_assert(kTransitions.next[1][int{' '}] == 2 && kTransitions.next[2][int{'5'}] == 4 &&
-              kTransitions.next[4][int{'9'}] == 8 && kTransitions.next[12][int{'\n'}] == 15);
 
 // The table that the loop reads: the next state in the low five bits, and two
 // flags that spare the loop further look-ups on the way.
@@ -152,22 +187,156 @@ constexpr StepTable BuildSteps() {
 constexpr StepTable kSteps = BuildSteps();
 
 static_assert(kStateCount - 1 <= kStateBits);
-static_assert(kSteps.step[7][int{'a'}] == 7 && kSteps.step[7][int{'\n'}] == (11 | kAccepts) &&
-              kSteps.step[4][int{'\n'}] == (7 | kEntersValueLine));
+static_assert(kSteps.step[kTextValue][int{'a'}] == kTextValue &&
+              kSteps.step[kTextValue][int{'\n'}] == (kTextPair | kAccepts) &&
+              kSteps.step[kDigitReal][int{'\n'}] == (kTextValue | kEntersValueLine));
 
 // The block path's byte classes are the loops of the real and integer value
 // states.
 constexpr bool ValueByteClassesMatchTheLoops() {
   for (int c = 0; c < 256; ++c) {
     const int of = pair_bytes::kValueByteClass.of[c];
-    if (((of & pair_bytes::kRealByte) != 0) != (kTransitions.next[12][c] == 12)) return false;
-    if (((of & pair_bytes::kIntByte) != 0) != (kTransitions.next[13][c] == 13)) return false;
+    if (((of & pair_bytes::kRealByte) != 0) != (kTransitions.next[kRealValue][c] == kRealValue)) return false;
+    if (((of & pair_bytes::kIntByte) != 0) != (kTransitions.next[kIntValue][c] == kIntValue)) return false;
   }
   return true;
 }
 
 static_assert(ValueByteClassesMatchTheLoops());
 static_assert(pair_bytes::ZeroBytes(0x4100420043000044u) == 0x0080008000808000u);
+
+/// The rule of a code line of any form at the start of `p`, with its code
+/// and the offset of its value line, as the block path reads it; kPairEnd
+/// when it fits none (or needs more than `available` bytes to tell).
+constexpr int16_t CodeLine(const char* p, std::size_t available, int& code, std::size_t& value_start) {
+  constexpr auto kLongest = std::size_t{PairAutomaton::kLongestPair};
+  const std::size_t limit = available < kLongest ? available : kLongest;
+  if (p[0] != ' ') return kPairEnd;
+  std::size_t i = 1;
+  while (i < limit && p[i] == ' ') ++i;
+  // The shortest rest is a digit, a newline and an empty value line's newline;
+  // one more character is asked for so that a code of the most digits can be
+  // read with its newline.
+  if (limit - i < std::size_t{code_lines::kMaxCodeDigits} + 1) return kPairEnd;
+  const unsigned first = static_cast<unsigned char>(p[i]) - unsigned{'0'};
+  if (first > 9) return kPairEnd;
+  if (p[i + 1] == '\n') {
+    code = static_cast<int>(first);
+    value_start = i + 2;
+    return kPairText;
+  }
+  const unsigned second = static_cast<unsigned char>(p[i + 1]) - unsigned{'0'};
+  if (p[i + 2] == '\n') {
+    if (second > 9 || first == 0 || first > 7) return kPairEnd;
+    code = static_cast<int>(10 * first + second);
+    value_start = i + 3;
+    return first <= 5 ? kPairReal : kPairInt;
+  }
+  if (first == 9 && second == 9 && p[i + 2] == '9' && p[i + 3] == '\n') {
+    code = 999;
+    value_start = i + 4;
+    return kPairComment;
+  }
+  return kPairEnd;
+}
+
+// The code-line readers against kCodeForms (note [code lines]): every code of
+// one to three digits and the four-digit codes that start like shorter ones,
+// behind one space and behind two, followed by the value line "1", which
+// every kind of value allows. The character automaton must
+// accept exactly the pairs of the forms, and CodeLine must give the same rule
+// with the code and the value line's start; the quick window may decline a
+// line but otherwise agrees, and takes every text and real code
+// right-justified in three columns.
+struct CodeLineSample {
+  char text[16] = {};
+  std::size_t length = 0;
+  std::size_t value_start = 0;
+};
+
+constexpr CodeLineSample MakeSample(int spaces, int digits, int code) {
+  CodeLineSample sample;
+  for (int k = 0; k < spaces; ++k) sample.text[sample.length++] = ' ';
+  for (int k = digits - 1, divisor = 1; k >= 0; --k, divisor *= 10) {
+    sample.text[static_cast<std::size_t>(spaces + k)] = static_cast<char>('0' + code / divisor % 10);
+  }
+  sample.length += static_cast<std::size_t>(digits);
+  sample.text[sample.length++] = '\n';
+  sample.value_start = sample.length;
+  sample.text[sample.length++] = '1';
+  sample.text[sample.length++] = '\n';
+  return sample;
+}
+
+/// The rule with which the character automaton accepts all of `sample`,
+/// kPairEnd when it does not.
+constexpr int16_t WalkTransitions(const CodeLineSample& sample) {
+  int state = kLineStart;
+  for (std::size_t k = 0; k < sample.length; ++k) {
+    state = kTransitions.next[state][static_cast<unsigned char>(sample.text[k])];
+    if (state == kNoState) return kPairEnd;
+    if (kRuleOfState[state] != kPairEnd) return k + 1 == sample.length ? kRuleOfState[state] : int16_t{kPairEnd};
+  }
+  return kPairEnd;
+}
+
+struct CodeRange {
+  int digits;
+  int low;
+  int high;
+};
+
+constexpr CodeRange kSampledCodes[] = {
+    {1, 0, 9}, {2, 0, 99}, {3, 0, 999}, {4, 0, 99}, {4, 1000, 1099}, {4, 9900, 9999},
+};
+static_assert(code_lines::kMaxCodeDigits == 3, "the samples go one digit beyond the longest code");
+
+constexpr bool CodeLineReadersFollowTheForms() {
+  for (const auto& [digits, low, high] : kSampledCodes) {
+    for (int code = low; code <= high; ++code) {
+      const int16_t rule = code_lines::RuleOfCode(digits, code);
+      for (int spaces = 1; spaces <= 2; ++spaces) {
+        const CodeLineSample sample = MakeSample(spaces, digits, code);
+        if (WalkTransitions(sample) != rule) return false;
+        int read_code = -1;
+        std::size_t value_start = 0;
+        if (CodeLine(sample.text, sizeof sample.text, read_code, value_start) != rule) return false;
+        if (rule != kPairEnd && (read_code != code || value_start != sample.value_start)) return false;
+        if (spaces + digits != 3) continue;
+        const auto head = pair_bytes::HeadBytes(static_cast<uint8_t>(sample.text[0]),
+                                                static_cast<uint8_t>(sample.text[1]),
+                                                static_cast<uint8_t>(sample.text[2]), '\n');
+        const int16_t quick = pair_bytes::QuickCodeLine(head, read_code);
+        if (quick != kPairEnd && (quick != rule || read_code != code)) return false;
+        if (quick == kPairEnd && (rule == kPairText || rule == kPairReal)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+static_assert(CodeLineReadersFollowTheForms());
+
+// The quick window on heads that are no code line: a digit in the first
+// column, a blank or a letter in the last.
+static_assert([] {
+  int code = 0;
+  for (const uint32_t head : {pair_bytes::HeadBytes('1', '0', ' ', '\n'), pair_bytes::HeadBytes(' ', '1', ' ', '\n'),
+                              pair_bytes::HeadBytes(' ', ' ', 'x', '\n'), pair_bytes::HeadBytes(' ', '0', '5', '\n'),
+                              pair_bytes::HeadBytes(' ', '6', '0', '\n')}) {
+    if (pair_bytes::QuickCodeLine(head, code) != kPairEnd) return false;
+  }
+  return true;
+}());
+
+/// The digits of the code of each rule's code line (kPairEnd has none).
+constexpr int kCodeDigits[] = {
+    0,
+    code_lines::DigitsOfRule(kPairText),
+    code_lines::DigitsOfRule(kPairReal),
+    code_lines::DigitsOfRule(kPairInt),
+    code_lines::DigitsOfRule(kPairComment),
+};
 
 }  // namespace
 
@@ -221,37 +390,6 @@ int16_t PairAutomaton::MatchAnyInBlock() {
   return rule;
 }
 
-int16_t PairAutomaton::CodeLine(const char* p, std::size_t available, int& code,
-                                std::size_t& value_start) {
-  const std::size_t limit = available < std::size_t{kLongestPair} ? available : std::size_t{kLongestPair};
-  if (p[0] != ' ') return kPairEnd;
-  std::size_t i = 1;
-  while (i < limit && p[i] == ' ') ++i;
-  // The shortest rest is a digit, a newline and an empty value line's newline;
-  // four characters are asked for so that a code of three digits can be read.
-  if (limit - i < 4) return kPairEnd;
-  const unsigned first = static_cast<unsigned char>(p[i]) - unsigned{'0'};
-  if (first > 9) return kPairEnd;
-  if (p[i + 1] == '\n') {
-    code = static_cast<int>(first);
-    value_start = i + 2;
-    return kPairText;
-  }
-  const unsigned second = static_cast<unsigned char>(p[i + 1]) - unsigned{'0'};
-  if (p[i + 2] == '\n') {
-    if (second > 9 || first == 0 || first > 7) return kPairEnd;
-    code = static_cast<int>(10 * first + second);
-    value_start = i + 3;
-    return first <= 5 ? kPairReal : kPairInt;
-  }
-  if (first == 9 && second == 9 && p[i + 2] == '9' && p[i + 3] == '\n') {
-    code = 999;
-    value_start = i + 4;
-    return kPairComment;
-  }
-  return kPairEnd;
-}
-
 const char* PairAutomaton::NumberLineEnd(const char* from, const char* stop, uint8_t allowed) {
   for (; from < stop; ++from) {
     if (*from == '\n') return from;
@@ -300,7 +438,7 @@ int16_t PairAutomaton::Attempt() {
   // The common path: the pushback is empty and stays so until the attempt
   // fails, so every character comes straight from the input. The value line
   // runs in a loop of its own, one table look-up per character.
-  int state = 1;
+  int state = kLineStart;
   int length = 0;
   for (;;) {
     if (length == kLongestPair) break;
@@ -343,7 +481,7 @@ int16_t PairAutomaton::Attempt() {
 }
 
 int16_t PairAutomaton::AttemptAfterPushback() {
-  int state = 1;
+  int state = kLineStart;
   int length = 0;
   // An attempt that has read kLongestPair characters reads no further and
   // fails like one that meets a character without a transition.
@@ -369,16 +507,10 @@ int16_t PairAutomaton::Accept(int length, int last, int state) {
   token_length_ = length;
   previous_char_ = static_cast<int16_t>(last);
   const int16_t rule = kRuleOfState[state];
-  // The code line is spaces, the code's digits and a newline: one digit for
-  // a text pair, two for a real or integer pair, and 999 for a comment.
-  const int last_digit = token_text_[value_start_ - 2] - '0';
-  if (rule == kPairText) {
-    code_ = last_digit;
-  } else if (rule == kPairComment) {
-    code_ = 999;
-  } else {
-    code_ = 10 * (token_text_[value_start_ - 3] - '0') + last_digit;
-  }
+  // The code's digits end right before the code line's newline; how many
+  // there are follows from the rule (note [code lines]).
+  const int digits = kCodeDigits[rule];
+  code_ = code_lines::CodeValue(token_text_ + value_start_ - 1 - digits, digits);
   UpdateBlockReady();
   return rule;
 }

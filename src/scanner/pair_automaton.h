@@ -13,6 +13,7 @@
 
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
+#include "scanner/code_lines.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -67,16 +68,26 @@ constexpr uint32_t HeadBytes(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
 /// The byte index of the lowest flagged byte of a nonzero flag word.
 inline std::size_t FirstFlagged(uint64_t flags) { return static_cast<std::size_t>(__builtin_ctzll(flags)) / 8; }
 
-}  // namespace pair_bytes
+/// The rule of the code line in the first three bytes of `head` (as LoadWord
+/// puts them; the fourth is the line's newline) as the quick window takes
+/// it, with its `code`: a text code right-justified in three columns ("  0")
+/// or a real one (" 10"). kPairEnd for every other line, which
+/// MatchAnyInBlock then reads. Held against kCodeForms (note [code lines]).
+constexpr int16_t QuickCodeLine(uint32_t head, int& code) {
+  const unsigned second = ((head >> 8) & 0xFFu) - unsigned{'0'};
+  const unsigned third = ((head >> 16) & 0xFFu) - unsigned{'0'};
+  if ((head & 0x00FFFFu) == HeadBytes(' ', ' ', 0, 0) && third <= 9) {
+    code = static_cast<int>(third);
+    return kPairText;
+  }
+  if ((head & 0xFFu) == ' ' && second - 1 <= 4 && third <= 9) {
+    code = static_cast<int>(10 * second + third);
+    return kPairReal;
+  }
+  return kPairEnd;
+}
 
-/// The pair rules, as MatchPair reports them; 0 is the end of the input.
-enum PairRule : int16_t {
-  kPairEnd = 0,
-  kPairText = 1,
-  kPairReal = 2,
-  kPairInt = 3,
-  kPairComment = 4,
-};
+}  // namespace pair_bytes
 
 /// How MatchPair reads a pair that starts at a line start with nothing pushed
 /// back: straight from the input's block where it can, or always one
@@ -135,10 +146,6 @@ class PairAutomaton {
   int16_t MatchInBlock();
   /// The block path for any pair, with every bound checked; kPairEnd for "not here".
   [[gnu::noinline]] int16_t MatchAnyInBlock();
-  /// The rule of a code line of any form at the start of `p`, with its code
-  /// and the offset of its value line; kPairEnd when it fits none (or needs
-  /// more than `available` bytes to tell).
-  static int16_t CodeLine(const char* p, std::size_t available, int& code, std::size_t& value_start);
   /// The newline that ends a real or integer value line, its characters
   /// checked one at a time from `from` against the class bit `allowed`;
   /// nullptr when a character breaks the rule or the line reaches `stop`.
@@ -202,19 +209,12 @@ inline int16_t PairAutomaton::MatchInBlock() {
   if ((newlines & 0xFu) != 0x8u || value_newlines == 0) return MatchAnyInBlock();
   const auto end = static_cast<unsigned>(__builtin_ctz(value_newlines));
   const unsigned value_bytes = ((1u << end) - 1) & ~0xFu;
-  const uint32_t head = static_cast<uint32_t>(LoadWord(p));
-  const unsigned second = static_cast<unsigned char>(p[1]) - unsigned{'0'};
-  const unsigned third = static_cast<unsigned char>(p[2]) - unsigned{'0'};
-  int16_t rule;
-  int code;
-  if ((head & 0x00FFFFu) == HeadBytes(' ', ' ', 0, 0) && third <= 9) {
-    rule = kPairText;
-    code = static_cast<int>(third);
+  int code = 0;
+  const int16_t rule = QuickCodeLine(static_cast<uint32_t>(LoadWord(p)), code);
+  if (rule == kPairText) {
     const auto nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(window, _mm_setzero_si128())));
     if ((nuls & value_bytes) != 0) return MatchAnyInBlock();
-  } else if ((head & 0xFFu) == ' ' && second - 1 <= 4 && third <= 9) {
-    rule = kPairReal;
-    code = static_cast<int>(10 * second + third);
+  } else if (rule == kPairReal) {
     // Real values are mostly digits, '-' and '.' (the bytes from '-' to '9'
     // but '/'); a value with any other byte is left to MatchAnyInBlock.
     const __m128i from_minus = _mm_sub_epi8(window, _mm_set1_epi8('-'));
