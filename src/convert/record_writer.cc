@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "scanner/exact_powers.h"
+
 namespace orvin {
 namespace {
 
@@ -32,11 +34,6 @@ inline void StorePair(char* out, uint16_t pair) {
   out[0] = static_cast<char>(pair & 0xff);
   out[1] = static_cast<char>(pair >> 8);
 }
-
-/// The powers of ten that a double holds exactly.
-constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 /// 10^k for k = kFirstPower .. kFirstPower + 50, the nearest doubles (exact
 /// from 10^0 up); used only to find the decimal exponent.

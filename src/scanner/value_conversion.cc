@@ -10,6 +10,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "scanner/exact_powers.h"
+
 namespace orvin {
 namespace {
 
@@ -88,11 +90,6 @@ float OutOfRange(const char* number, const char* end) {
 /// Significant digits that the fast conversion takes; 10^19 < 2^64.
 constexpr int kMantissaDigits = 19;
 
-/// The powers of ten that a double holds exactly.
-constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kLargestExactPower = 22;
 
 /// Stores the float nearest to the decimal number of [digits_begin,
 /// number_end), which has no sign, with the sign, as the library rounds it
