@@ -1,0 +1,69 @@
+// The small document model: header variables, tables and blocks held in
+// memory, with the layer and block names of the output; the entities of the
+// ENTITIES section are never held here, they stream through the rules one at
+// a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "prep/entity.h"
+#include "prep/layers.h"
+#include "prep/report.h"
+
+namespace orvin::prep {
+
+/// One table of a kind that the converter reads.
+struct Table {
+  std::string kind;            ///< LAYER, LTYPE, ...
+  uint64_t line = 0;
+  std::vector<Entity> entries; ///< each starts with its 0 pair
+};
+
+/// One block: its BLOCK pairs, body entities and ENDBLK pairs, in one list.
+struct Block {
+  Entity pairs;
+  std::string name;    ///< the source name
+  std::string output;  ///< the name written
+  uint64_t line = 0;
+};
+
+/// The extents of the model-space geometry seen by the analysis.
+struct Extents {
+  double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+  bool empty = true;
+  void Add(double x, double y);
+};
+
+/// Everything of the drawing but its entities.
+class Document {
+ public:
+  std::vector<Entity> header;  ///< each variable: its 9 pair and its values
+  std::vector<Table> tables;   ///< kept kinds, merged, in first-seen order
+  std::vector<Block> blocks;   ///< named, non-layout blocks, first definition of a name
+  Layers layers;
+  Extents extents;
+  bool full_form = false;      ///< the source had a HEADER, TABLES or BLOCKS section
+
+  /// The table of `kind`, created at the end when absent.
+  Table& TableOf(std::string_view kind, uint64_t line);
+  /// The table of `kind`, or null.
+  [[nodiscard]] const Table* FindTable(std::string_view kind) const;
+  /// The block that `name` refers to (without regard to case), or null.
+  [[nodiscard]] const Block* FindBlock(std::string_view name) const;
+  /// Adds a block (a later definition of the same name is dropped); false then.
+  bool AddBlock(Block&& block);
+  /// Gives each block its output name (after all blocks are known).
+  void NameBlocks(Report& report);
+  /// The output name for a reference to `name` (the name itself when unknown).
+  [[nodiscard]] std::string_view BlockOutput(std::string_view name) const;
+
+ private:
+  std::unordered_map<std::string, std::size_t> block_index_;  // folded source names
+  mutable std::string folded_;
+};
+
+}  // namespace orvin::prep

@@ -1,0 +1,121 @@
+#include "prep/layers.h"
+
+#include "prep/unique_names.h"
+#include "prep/value_text.h"
+#include "scanner/keyword_tables.h"
+
+namespace orvin::prep {
+
+std::size_t Layers::Index(std::string_view name) {
+  if (name.empty()) name = "0";
+  FoldCase(name, &folded_);
+  const auto it = index_.find(folded_);
+  if (it != index_.end()) return it->second;
+  layers_.push_back(LayerInfo{std::string(name), std::string(name), nullptr, 0, 7, true});
+  index_.emplace(folded_, layers_.size() - 1);
+  return layers_.size() - 1;
+}
+
+void Layers::Use(std::string_view name) {
+  if (last_index_ != SIZE_MAX && name == last_source_) {
+    ++layers_[last_index_].entities;
+    return;
+  }
+  last_index_ = Index(name);
+  last_source_.assign(name);
+  ++layers_[last_index_].entities;
+}
+
+void Layers::ResetUse() {
+  for (LayerInfo& layer : layers_) layer.entities = 0;
+}
+
+void Layers::Resolve(const std::vector<Entity>& entries, Report& report) {
+  // The table's entries come first, in table order, under the table's spelling.
+  std::vector<LayerInfo> used = std::move(layers_);
+  std::unordered_map<std::string, std::size_t> used_index = std::move(index_);
+  layers_.clear();
+  index_.clear();
+  last_index_ = SIZE_MAX;
+  for (const Entity& entry : entries) {
+    const std::string_view name = entry.TextOr(2, "");
+    if (name.empty()) continue;
+    FoldCase(name, &folded_);
+    if (index_.count(folded_) != 0) {
+      report.Note(Rule::kLayers, entry.first_line(), "a second LAYER entry " + std::string(name),
+                  "maps it again", "keeps the first entry");
+      continue;
+    }
+    const std::size_t i = Index(name);
+    layers_[i].entry = &entry;
+    layers_[i].colour = entry.IntOr(62, 7);
+  }
+  for (LayerInfo& layer : used) {
+    FoldCase(layer.source, &folded_);
+    const auto it = index_.find(folded_);
+    if (it != index_.end()) {
+      layers_[it->second].entities = layer.entities;
+      continue;
+    }
+    if (layer.entities == 0) continue;
+    report.Note(Rule::kLayers, 0, "layer " + layer.source + " used but not in the LAYER table",
+                "maps its entities to layer 0", "adds it to the LAYER table");
+    const std::size_t i = Index(layer.source);
+    layers_[i].entities = layer.entities;
+  }
+  // Above the converter's bound, the layers that nothing uses go.
+  std::size_t count = layers_.size();
+  for (LayerInfo& layer : layers_) {
+    if (count <= kMaxLayers) break;
+    if (layer.entities != 0) continue;
+    layer.kept = false;
+    --count;
+    report.Note(Rule::kLayers, layer.entry != nullptr ? layer.entry->first_line() : 0,
+                "unused layer " + layer.source + " beyond 65 layers", "drops the entry",
+                "drops the entry");
+  }
+  // Names the converter tells apart: within 20 bytes, unique without regard
+  // to case, and never a name the scanner reads as a table name.
+  UniqueNames names(kNameLength);
+  std::vector<std::string> shaped(layers_.size());
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    shaped[i] = layers_[i].source;
+    if (FindKeyword(shaped[i], kGroup2Names, kGroup2NameCount) >= 0) shaped[i] += '_';
+    if (layers_[i].kept && shaped[i] == layers_[i].source && names.Free(shaped[i])) {
+      names.Reserve(shaped[i]);
+      layers_[i].output = shaped[i];
+    } else {
+      layers_[i].output.clear();
+    }
+  }
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    if (!layers_[i].kept || !layers_[i].output.empty()) continue;
+    layers_[i].output = names.Assign(shaped[i]);
+    report.Note(Rule::kLayers, layers_[i].entry != nullptr ? layers_[i].entry->first_line() : 0,
+                "layer name " + layers_[i].source,
+                "compares 20 characters and cannot tell it from another",
+                "renames it everywhere");
+  }
+  // Layers that entities use but that the table pruned resolve to layer 0.
+  (void)used_index;
+}
+
+std::string_view Layers::Output(std::string_view name) {
+  if (last_index_ != SIZE_MAX && name == last_source_) return layers_[last_index_].output;
+  FoldCase(name.empty() ? std::string_view("0") : name, &folded_);
+  const auto it = index_.find(folded_);
+  if (it == index_.end() || !layers_[it->second].kept) return "0";
+  last_index_ = it->second;
+  last_source_.assign(name);
+  return layers_[last_index_].output;
+}
+
+std::vector<const LayerInfo*> Layers::Kept() const {
+  std::vector<const LayerInfo*> kept;
+  for (const LayerInfo& layer : layers_) {
+    if (layer.kept) kept.push_back(&layer);
+  }
+  return kept;
+}
+
+}  // namespace orvin::prep

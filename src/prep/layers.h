@@ -1,0 +1,59 @@
+// The layers of the output: the LAYER table's entries (first spelling of a
+// name kept), completed with the layers that entities use, pruned of unused
+// ones above the converter's 65, and named so that the converter's
+// 20-character comparison tells them apart. Every reference uses the
+// output name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "prep/entity.h"
+#include "prep/report.h"
+
+namespace orvin::prep {
+
+/// One layer of the drawing.
+struct LayerInfo {
+  std::string source;   ///< the spelling of the table, or of the first use
+  std::string output;   ///< the name written everywhere
+  const Entity* entry = nullptr;  ///< the LAYER table entry, or null when added
+  uint64_t entities = 0;  ///< entities of the output on this layer
+  long colour = 7;
+  bool kept = true;
+};
+
+/// The layer names of one run.
+class Layers {
+ public:
+  /// The converter maps this many layers.
+  static constexpr std::size_t kMaxLayers = 65;
+  /// Longest layer name that the converter compares.
+  static constexpr std::size_t kNameLength = 20;
+
+  /// Counts one entity of the output on `name`.
+  void Use(std::string_view name);
+  /// Forgets the counts of Use() (before the analysis runs again).
+  void ResetUse();
+  /// Completes, prunes and names the layers; `entries` are the LAYER table's.
+  void Resolve(const std::vector<Entity>& entries, Report& report);
+  /// The output name of the layer that `name` refers to ("0" when unknown).
+  std::string_view Output(std::string_view name);
+  /// The layers of the output, in table order.
+  [[nodiscard]] std::vector<const LayerInfo*> Kept() const;
+
+ private:
+  /// The index of `name` (folded), created when absent.
+  std::size_t Index(std::string_view name);
+
+  std::vector<LayerInfo> layers_;
+  std::unordered_map<std::string, std::size_t> index_;
+  std::string folded_;
+  std::string last_source_;
+  std::size_t last_index_ = SIZE_MAX;
+};
+
+}  // namespace orvin::prep

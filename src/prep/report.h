@@ -1,0 +1,79 @@
+// What the rules did: one counter per rule (printed by --report, one line per
+// rule that acted, or as one JSON object), and, when --explain asks for them,
+// notes that tie each construct of the input to its source line, what the
+// converter would do with it and what this program does instead.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvin::prep {
+
+/// The rules, in the order of the report. A new rule adds one line here and
+/// one name in report.cc.
+enum class Rule : int {
+  kReading,          // junk lines, data after EOF, supplied EOF, decimal commas
+  kSections,         // sections dropped, ordered or merged
+  kTables,           // tables dropped or merged, headers rewritten
+  kGroupCodes,       // pairs of codes the scanner does not know, handles
+  kHeader,           // header variables changed or dropped
+  kBlockHeaders,     // BLOCK headers rewritten
+  kNames,            // block names changed, keyword names
+  kSeqend,           // SEQEND pairs fixed or dropped
+  kUnknownEntities,  // entities of kinds the converter does not know
+  kDefaults,         // values made explicit
+  kLwpolylines,      // LWPOLYLINEs written as POLYLINEs
+  kAttribs,          // ATTRIBs written as TEXT, or dropped
+  kDroppedKinds,     // entities of kinds with no finite 2D meaning
+  kPaperSpace,       // paper-space entities dropped
+  kInvisible,        // invisible entities dropped
+  kNotNumbers,       // entities with a coordinate that is no number
+  kUndefinedBlocks,  // INSERTs of blocks that are not defined
+  kLayers,           // layers added, renamed, respelled or pruned
+  kCount
+};
+
+/// The report's name of `rule`.
+const char* RuleName(Rule rule);
+
+/// One construct of the input that the converter would refuse or misread.
+struct ExplainNote {
+  uint64_t line;
+  std::string construct;
+  const char* converter_does;
+  const char* prep_does;
+};
+
+/// Counters and notes of one run.
+class Report {
+ public:
+  /// Counts `n` actions of `rule` (when counting is on).
+  void Count(Rule rule, uint64_t n = 1) {
+    if (counting_) counts_[static_cast<int>(rule)] += n;
+  }
+  /// Counts one action and, when explaining, keeps the note.
+  void Note(Rule rule, uint64_t line, std::string_view construct, const char* converter_does,
+            const char* prep_does);
+
+  void set_counting(bool on) { counting_ = on; }
+  void set_explaining(bool on) { explaining_ = on; }
+  [[nodiscard]] bool counting() const { return counting_; }
+  [[nodiscard]] uint64_t count(Rule rule) const { return counts_[static_cast<int>(rule)]; }
+
+  /// "rule: count" lines for every rule that acted.
+  [[nodiscard]] std::string Text() const;
+  /// One JSON object of every rule's count.
+  [[nodiscard]] std::string Json() const;
+  /// The notes by line, then the count line.
+  [[nodiscard]] std::string Explanation();
+
+ private:
+  uint64_t counts_[static_cast<int>(Rule::kCount)] = {};
+  std::vector<ExplainNote> notes_;
+  bool counting_ = true;
+  bool explaining_ = false;
+};
+
+}  // namespace orvin::prep

@@ -1,0 +1,12 @@
+#include "prep/rules/registry.h"
+
+namespace orvin::prep {
+
+void RegisterAllRules(RuleTable& table) {
+  RegisterBasicRules(table);
+  RegisterPolylineRules(table);
+  RegisterInsertRules(table);
+  RegisterDroppedRules(table);
+}
+
+}  // namespace orvin::prep

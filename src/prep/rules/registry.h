@@ -1,0 +1,21 @@
+// The families of entity rules, one file each; RegisterAllRules() calls every
+// family's registration once (see rule_engine.h for adding one).
+#pragma once
+
+#include "prep/rule_engine.h"
+
+namespace orvin::prep {
+
+/// LINE, POINT, CIRCLE, ARC, TEXT, SOLID, TRACE, 3DFACE, SHAPE, ATTDEF, DIMENSION.
+void RegisterBasicRules(RuleTable& table);
+/// POLYLINE with VERTEX and SEQEND, LWPOLYLINE; stray VERTEX and SEQEND.
+void RegisterPolylineRules(RuleTable& table);
+/// INSERT and MINSERT with their ATTRIBs, and ATTRIB.
+void RegisterInsertRules(RuleTable& table);
+/// The kinds that nothing finite, 2D and in model space stands for.
+void RegisterDroppedRules(RuleTable& table);
+
+/// Registers every family.
+void RegisterAllRules(RuleTable& table);
+
+}  // namespace orvin::prep

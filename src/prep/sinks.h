@@ -1,0 +1,45 @@
+// The two ends of the rules: the analysis, which learns the layers that the
+// output uses (with their entity counts) and the extents of the model-space
+// geometry, and the writer, which writes each entity's pairs with every layer
+// and block reference under its output name and drops the pairs whose codes
+// the converter does not know.
+#pragma once
+
+#include "prep/document.h"
+#include "prep/entity.h"
+#include "prep/report.h"
+#include "prep/rule_engine.h"
+#include "prep/subset_writer.h"
+
+namespace orvin::prep {
+
+/// Counts layers and extents.
+class AnalysisSink final : public EntitySink {
+ public:
+  explicit AnalysisSink(Document& document) : document_(document) {}
+  void Emit(const Entity& entity) override;
+  /// Whether the entities are model-space ones of the main drawing.
+  void set_main(bool main) { main_ = main; }
+
+ private:
+  Document& document_;
+  bool main_ = true;
+};
+
+/// Writes entities in the subset.
+class WriterSink final : public EntitySink {
+ public:
+  WriterSink(SubsetWriter& writer, Document& document) : writer_(writer), document_(document) {}
+  void Emit(const Entity& entity) override;
+
+ private:
+  SubsetWriter& writer_;
+  Document& document_;
+};
+
+/// Writes the pairs of `entity` as WriterSink does (also for table entries
+/// and block headers); pairs with codes the converter does not know are dropped.
+void WritePairs(SubsetWriter& writer, Document& document, const Entity& entity, std::size_t from,
+                std::size_t to);
+
+}  // namespace orvin::prep

@@ -1,0 +1,72 @@
+// The strict writer: group pairs in exactly the forms that the converter's
+// pair rules read. Code lines right-aligned in three columns (a comment's
+// 999 after one blank), values made by value_text, every pair inside the
+// scanner's pair bound. Output goes through a block buffer of its own to a
+// descriptor or to a string; a failed write is sticky.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orvin::prep {
+
+/// Buffered writer of subset pairs.
+class SubsetWriter {
+ public:
+  static constexpr std::size_t kBlockSize = 1 << 20;
+
+  SubsetWriter();
+  ~SubsetWriter();
+  SubsetWriter(const SubsetWriter&) = delete;
+  SubsetWriter& operator=(const SubsetWriter&) = delete;
+
+  /// Writes to `fd` (not closed here).
+  void AttachDescriptor(int fd);
+  /// Writes into `*out` (tests, the fuzz target, --explain's dry run).
+  void AttachString(std::string* out);
+  /// Writes nothing at all (analysis passes).
+  void AttachNothing();
+  /// CR LF line ends instead of LF.
+  void set_crlf(bool crlf) { crlf_ = crlf; }
+
+  /// Writes one pair whose code the scanner knows (0-79, 999), its value made
+  /// to fit the code's rule; false when the value cannot be written (a real or
+  /// integer that is no number), and nothing is written then.
+  bool Pair(int code, std::string_view text);
+  /// Writes 0/`keyword`.
+  void Keyword(std::string_view keyword) { (void)Pair(0, keyword); }
+
+  /// Writes out the buffer; false once any write failed.
+  [[nodiscard]] bool Flush();
+  [[nodiscard]] bool failed() const { return failed_; }
+  /// Bytes written so far (flushed or not).
+  [[nodiscard]] std::size_t bytes() const { return written_ + static_cast<std::size_t>(next_ - block_.get()); }
+
+  /// The longest value a pair of `code` may carry.
+  static std::size_t ValueLimit(int code);
+
+ private:
+  void Append(std::string_view bytes) {
+    if (static_cast<std::size_t>(end_ - next_) < bytes.size()) FlushForRoom(bytes.size());
+    std::memcpy(next_, bytes.data(), bytes.size());
+    next_ += bytes.size();
+  }
+  void LineEnd() { Append(crlf_ ? std::string_view("\r\n") : std::string_view("\n")); }
+  void FlushForRoom(std::size_t size);
+
+  std::unique_ptr<char[]> block_;
+  char* next_;
+  char* end_;
+  int fd_ = -1;
+  std::string* string_ = nullptr;
+  bool nothing_ = false;
+  bool crlf_ = false;
+  bool failed_ = false;
+  std::size_t written_ = 0;
+  std::string value_;  // scratch for the value text
+};
+
+}  // namespace orvin::prep

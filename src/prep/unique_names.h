@@ -1,0 +1,39 @@
+// Names that the converter can tell apart: a bounded length in the written
+// bytes, unique without regard to case, and a suffix "~n" where two would
+// otherwise meet. Layer names and block names both go through here, each with
+// its own bound and its own shaping of the characters.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace orvin::prep {
+
+/// Assigns output names to source names, first come first kept.
+class UniqueNames {
+ public:
+  /// `limit` is the longest written name in bytes.
+  explicit UniqueNames(std::size_t limit) : limit_(limit) {}
+
+  /// Reserves `name` (already shaped and within the bound) as taken.
+  void Reserve(std::string_view name);
+  /// The output name for the shaped name `name`: `name` cut to the bound, or,
+  /// when that is taken, a cut of it with "~n"; the result is reserved.
+  std::string Assign(std::string_view name);
+  /// True when `name` is within the bound and not taken.
+  [[nodiscard]] bool Free(std::string_view name) const;
+  /// The written length of `name` in bytes.
+  [[nodiscard]] static std::size_t WrittenLength(std::string_view name);
+  /// `name` cut so that its written form has at most `limit` bytes.
+  [[nodiscard]] static std::string Cut(std::string_view name, std::size_t limit);
+
+ private:
+  std::size_t limit_;
+  std::unordered_map<std::string, bool> taken_;  // folded names
+  std::string folded_;
+};
+
+}  // namespace orvin::prep

@@ -1,0 +1,190 @@
+#include "prep/value_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "prep/read/lenient_reader.h"
+#include "scanner/pair_automaton.h"
+
+namespace orvin::prep {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// Code page 1252 bytes 0x80-0x9F by code point; 0 where the byte is unused.
+constexpr uint16_t kHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+/// The code page 1252 byte of code point `c`, or 0 when it has none.
+unsigned char Cp1252Byte(uint32_t c) {
+  if (c < 0x80) return static_cast<unsigned char>(c);
+  if (c >= 0xA0 && c <= 0xFF) return static_cast<unsigned char>(c);
+  for (unsigned i = 0; i < 32; ++i) {
+    if (kHighControls[i] != 0 && kHighControls[i] == c) return static_cast<unsigned char>(0x80 + i);
+  }
+  return 0;
+}
+
+/// Decodes one UTF-8 sequence at `p`; its length in `*size`; false when invalid.
+bool DecodeUtf8(const unsigned char* p, std::size_t left, uint32_t* c, std::size_t* size) {
+  const unsigned char b = p[0];
+  std::size_t n;
+  uint32_t value;
+  if (b < 0x80) {
+    *c = b;
+    *size = 1;
+    return true;
+  } else if (b >= 0xC2 && b < 0xE0) {
+    n = 2;
+    value = b & 0x1Fu;
+  } else if (b >= 0xE0 && b < 0xF0) {
+    n = 3;
+    value = b & 0x0Fu;
+  } else if (b >= 0xF0 && b < 0xF5) {
+    n = 4;
+    value = b & 0x07u;
+  } else {
+    return false;
+  }
+  if (left < n) return false;
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((p[i] & 0xC0u) != 0x80u) return false;
+    value = value << 6 | (p[i] & 0x3Fu);
+  }
+  if ((n == 3 && value < 0x800) || (n == 4 && (value < 0x10000 || value > 0x10FFFF))) return false;
+  *c = value;
+  *size = n;
+  return true;
+}
+
+}  // namespace
+
+bool IsCleanReal(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < n && IsDigit(text[i])) ++i, ++digits;
+  if (i < n && text[i] == '.') {
+    ++i;
+    while (i < n && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t exponent_digits = 0;
+    while (i < n && IsDigit(text[i])) ++i, ++exponent_digits;
+    if (exponent_digits == 0) return false;
+  }
+  if (i != n) return false;
+  // The real rule's own character class is the final word on what may stand.
+  for (char c : text) {
+    if ((pair_bytes::kValueByteClass.of[static_cast<unsigned char>(c)] & pair_bytes::kRealByte) == 0) {
+      return false;
+    }
+  }
+  double value;
+  return ParseReal(text, &value) && std::isfinite(value);
+}
+
+bool RealText(std::string_view text, std::string* out) {
+  if (IsCleanReal(text)) {
+    out->assign(text);
+    return true;
+  }
+  double value;
+  if (!ParseReal(text, &value) || !std::isfinite(value)) return false;
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out->assign(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  return true;
+}
+
+bool IntText(std::string_view text, std::string* out) {
+  const bool plain = !text.empty() && text.size() <= 5 &&
+                     (text[0] != '0' || text.size() == 1) &&
+                     std::all_of(text.begin(), text.end(), IsDigit);
+  if (plain) {
+    out->assign(text);
+    return true;
+  }
+  long value;
+  if (!ParseInt(text, &value)) return false;
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out->assign(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  return true;
+}
+
+void SubsetText(std::string_view text, std::size_t limit, std::string* out) {
+  out->clear();
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t left = text.size();
+  while (left > 0) {
+    uint32_t c;
+    std::size_t size;
+    if (!DecodeUtf8(p, left, &c, &size)) {
+      c = '?';
+      size = 1;
+    }
+    p += size;
+    left -= size;
+    if (c == 0 || c == '\r' || c == '\n' || c == 26) continue;
+    const unsigned char byte = Cp1252Byte(c);
+    std::size_t need = 1;
+    char escape[8];
+    if (byte == 0) {
+      if (c > 0xFFFF) {
+        escape[0] = '?';
+      } else {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        escape[0] = '\\';
+        escape[1] = 'U';
+        escape[2] = '+';
+        for (int i = 0; i < 4; ++i) escape[3 + i] = kHex[(c >> (12 - 4 * i)) & 0xFu];
+        need = 7;
+      }
+    } else {
+      escape[0] = static_cast<char>(byte);
+    }
+    if (out->size() + need > limit) break;
+    out->append(escape, need);
+  }
+}
+
+}  // namespace orvin::prep
+
+namespace orvin::prep {
+
+void Cp1252ToUtf8(std::string_view bytes, std::string* out) {
+  out->clear();
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    uint32_t c = b;
+    if (b >= 0x80 && b < 0xA0) c = kHighControls[b - 0x80] != 0 ? kHighControls[b - 0x80] : '?';
+    if (c < 0x80) {
+      out->push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+}
+
+void FoldCase(std::string_view text, std::string* out) {
+  out->assign(text);
+  for (char& c : *out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+}  // namespace orvin::prep
