@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kBlockNameLength = 40;
 
 bool IsForbiddenInBlockName(unsigned char c) {
-  return c < 0x20 || c == 0x7F || std::string_view("*><|\"'/\\:").find(static_cast<char>(c)) !=
+  return c < 0x20 || c == 0x7F || std::string_view("*><|\"'/\\:;?=`").find(static_cast<char>(c)) !=
                                        std::string_view::npos;
 }
 

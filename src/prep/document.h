@@ -47,6 +47,7 @@ class Document {
   Layers layers;
   Extents extents;
   bool full_form = false;      ///< the source had a HEADER, TABLES or BLOCKS section
+  std::vector<bool> scratch_taken;  ///< the writer's marks of pairs already written
 
   /// The table of `kind`, created at the end when absent.
   Table& TableOf(std::string_view kind, uint64_t line);

@@ -20,7 +20,7 @@ ValueKind KindOf(int code) {
 
 void BeginSection(SubsetWriter& writer, std::string_view name) {
   writer.Keyword("SECTION");
-  (void)writer.Pair(2, name);
+  writer.StructureName(name);
 }
 
 /// Writes a variable with one fixed value.
@@ -117,7 +117,7 @@ void WriteTablesSection(Document& document, SubsetWriter& writer, Report& report
   BeginSection(writer, "TABLES");
   for (const Table& table : document.tables) {
     writer.Keyword("TABLE");
-    (void)writer.Pair(2, table.kind);
+    writer.StructureName(table.kind);
     if (table.kind == "LAYER") {
       const auto layers = document.layers.Kept();
       writer.Pair(70, std::to_string(layers.size()));

@@ -5,6 +5,16 @@
 #include "scanner/keyword_tables.h"
 
 namespace orvin::prep {
+namespace {
+
+/// Characters that DXF forbids in table names (strict readers refuse them)
+/// and control characters.
+bool IsForbiddenInLayerName(unsigned char c) {
+  return c < 0x20 || c == 0x7F || std::string_view("<>/\\\":;?*=`|").find(static_cast<char>(c)) !=
+                                       std::string_view::npos;
+}
+
+}  // namespace
 
 std::size_t Layers::Index(std::string_view name) {
   if (name.empty()) name = "0";
@@ -80,6 +90,9 @@ void Layers::Resolve(const std::vector<Entity>& entries, Report& report) {
   std::vector<std::string> shaped(layers_.size());
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     shaped[i] = layers_[i].source;
+    for (char& c : shaped[i]) {
+      if (IsForbiddenInLayerName(static_cast<unsigned char>(c))) c = '$';
+    }
     if (FindKeyword(shaped[i], kGroup2Names, kGroup2NameCount) >= 0) shaped[i] += '_';
     if (layers_[i].kept && shaped[i] == layers_[i].source && names.Free(shaped[i])) {
       names.Reserve(shaped[i]);

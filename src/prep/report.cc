@@ -18,9 +18,9 @@ static_assert(std::size(kRuleNames) == static_cast<std::size_t>(Rule::kCount));
 const char* RuleName(Rule rule) { return kRuleNames[static_cast<int>(rule)]; }
 
 void Report::Note(Rule rule, uint64_t line, std::string_view construct, const char* converter_does,
-                  const char* prep_does) {
+                  const char* prep_does, uint64_t n) {
   if (!counting_) return;
-  Count(rule);
+  Count(rule, n);
   if (explaining_) notes_.push_back(ExplainNote{line, std::string(construct), converter_does, prep_does});
 }
 

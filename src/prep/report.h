@@ -55,8 +55,13 @@ class Report {
   }
   /// Counts one action and, when explaining, keeps the note.
   void Note(Rule rule, uint64_t line, std::string_view construct, const char* converter_does,
-            const char* prep_does);
+            const char* prep_does, uint64_t n = 1);
 
+  /// Forgets every count and note (the flags stay).
+  void Reset() {
+    for (uint64_t& count : counts_) count = 0;
+    notes_.clear();
+  }
   void set_counting(bool on) { counting_ = on; }
   void set_explaining(bool on) { explaining_ = on; }
   [[nodiscard]] bool counting() const { return counting_; }

@@ -58,6 +58,9 @@ class RuleTable {
 
 /// What a rule sees and uses.
 struct RuleContext {
+  RuleContext(const RuleOptions& o, Report& r, const Document& d, EntitySink& s, const RuleTable& t)
+      : options(o), report(r), document(d), out(s), rules(t) {}
+
   const RuleOptions& options;
   Report& report;
   const Document& document;

@@ -66,19 +66,19 @@ void SectionPass::Pair(int code, std::string_view text, uint64_t line) {
       }
       return;
     case Section::kHeader:
-      if (kind_ == Kind::kStructure) HeaderPair(code, text, line);
+      if (kind_ != Kind::kEntities) HeaderPair(code, text, line);
       return;
     case Section::kTables:
-      if (kind_ == Kind::kStructure) TablePair(code, text, line);
+      if (kind_ != Kind::kEntities) TablePair(code, text, line);
       return;
     case Section::kBlocks:
-      if (kind_ == Kind::kStructure) BlockPair(code, text, line);
+      if (kind_ != Kind::kEntities) BlockPair(code, text, line);
       return;
     case Section::kEntities:
-      assembler_.Feed(code, text, line);
+      if (kind_ != Kind::kStructureOnly) assembler_.Feed(code, text, line);
       return;
     case Section::kNone:
-      if (kind_ == Kind::kStructure && code == 0) {
+      if (kind_ != Kind::kEntities && code == 0) {
         report_.Note(Rule::kSections, line, "0/" + std::string(text) + " outside any section",
                      "stops with a syntax error", "drops it");
       }
@@ -95,13 +95,13 @@ void SectionPass::Begin(std::string_view name, uint64_t line) {
   section_line_ = line;
   if (order == 0) {
     section_ = Section::kOther;
-    if (kind_ == Kind::kStructure) {
+    if (kind_ != Kind::kEntities) {
       report_.Note(Rule::kSections, line, "section " + std::string(name), "stops with a syntax error",
                    "drops the section");
     }
     return;
   }
-  if (kind_ == Kind::kStructure) {
+  if (kind_ != Kind::kEntities) {
     if (seen_[order]) {
       report_.Note(Rule::kSections, line, "a second " + folded + " section", "stops with a syntax error",
                    "merges it into the first");

@@ -18,7 +18,9 @@ namespace orvin::prep {
 /// Reads the pairs of one pass.
 class SectionPass {
  public:
-  enum class Kind : uint8_t { kStructure, kEntities };
+  /// kStructure reads everything; kStructureOnly leaves the entities out;
+  /// kEntities reads only the entities.
+  enum class Kind : uint8_t { kStructure, kStructureOnly, kEntities };
 
   SectionPass(LenientReader& reader, Document& document, Report& report, RuleContext& entities)
       : reader_(reader), document_(document), report_(report), assembler_(entities) {}

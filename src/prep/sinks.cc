@@ -1,6 +1,8 @@
 #include "prep/sinks.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "prep/read/lenient_reader.h"
 
@@ -22,23 +24,54 @@ void AnalysisSink::Emit(const Entity& entity) {
   }
 }
 
+namespace {
+
+/// Writes one pair with its layer or block reference under the output name;
+/// a value that is no number becomes 0.
+void WriteOne(SubsetWriter& writer, Document& document, std::string_view part_kind, int code,
+              std::string_view text) {
+  if (code == 8) {
+    text = document.layers.Output(text);
+  } else if (code == 2 && (part_kind == "INSERT" || part_kind == "DIMENSION")) {
+    text = document.BlockOutput(text);
+  }
+  if (!writer.Pair(code, text)) (void)writer.Pair(code, "0");
+}
+
+bool IsDropped(int code) { return code == 5 || (code >= 80 && code != 999) || code < 0; }
+
+}  // namespace
+
+// note [point order]: the converter keeps each value by its code, in any
+// order, but strict DXF readers want a point's y (and z) right after its x.
+// Each x (10-18) takes the first y and z of its point that follow it in the
+// same part; a y or z without an x stays where it stands.
 void WritePairs(SubsetWriter& writer, Document& document, const Entity& entity, std::size_t from,
                 std::size_t to) {
+  to = std::min(to, entity.size());
+  std::vector<bool>& taken = document.scratch_taken;
+  taken.assign(to > from ? to - from : 0, false);
   std::string_view part_kind;
-  for (std::size_t i = from; i < to && i < entity.size(); ++i) {
+  std::size_t part_end = from;
+  for (std::size_t i = from; i < to; ++i) {
+    if (taken[i - from]) continue;
     const int code = entity.code(i);
-    std::string_view text = entity.text(i);
-    if (code == 0) {
-      part_kind = text;
-    } else if (code == 5 || (code >= 80 && code != 999) || code < 0) {
-      continue;
-    } else if (code == 8) {
-      text = document.layers.Output(text);
-    } else if (code == 2 && (part_kind == "INSERT" || part_kind == "DIMENSION")) {
-      text = document.BlockOutput(text);
+    const std::string_view text = entity.text(i);
+    if (code == 0 || i >= part_end) {
+      if (code == 0) part_kind = text;
+      part_end = std::min(entity.NextPart(i), to);
     }
-    // A value that is no number becomes 0.
-    if (!writer.Pair(code, text)) (void)writer.Pair(code, "0");
+    if (IsDropped(code)) continue;
+    WriteOne(writer, document, part_kind, code, text);
+    if (code < 10 || code > 18) continue;
+    for (int axis = code + 10; axis <= code + 20; axis += 10) {
+      for (std::size_t j = i + 1; j < part_end; ++j) {
+        if (taken[j - from] || entity.code(j) != axis) continue;
+        taken[j - from] = true;
+        WriteOne(writer, document, part_kind, axis, entity.text(j));
+        break;
+      }
+    }
   }
 }
 

@@ -58,6 +58,14 @@ bool SubsetWriter::Pair(int code, std::string_view text) {
   return true;
 }
 
+void SubsetWriter::StructureName(std::string_view name) {
+  assert(FindKeyword(name, kGroup2Names, kGroup2NameCount) >= 0);
+  Append("  2");
+  LineEnd();
+  Append(name);
+  LineEnd();
+}
+
 void SubsetWriter::FlushForRoom(std::size_t size) {
   (void)Flush();
   if (size > kBlockSize) {

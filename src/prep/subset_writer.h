@@ -38,6 +38,8 @@ class SubsetWriter {
   bool Pair(int code, std::string_view text);
   /// Writes 0/`keyword`.
   void Keyword(std::string_view keyword) { (void)Pair(0, keyword); }
+  /// Writes 2/`name` where the grammar wants a section or table name token.
+  void StructureName(std::string_view name);
 
   /// Writes out the buffer; false once any write failed.
   [[nodiscard]] bool Flush();

@@ -129,7 +129,10 @@ void SubsetText(std::string_view text, std::size_t limit, std::string* out) {
     uint32_t c;
     std::size_t size;
     if (!DecodeUtf8(p, left, &c, &size)) {
-      c = '?';
+      // A byte that starts no UTF-8 sequence is taken as code page 1252, the
+      // code page of the output itself, so a second pass reads it back.
+      c = p[0];
+      if (c >= 0x80 && c < 0xA0) c = kHighControls[c - 0x80] != 0 ? kHighControls[c - 0x80] : '?';
       size = 1;
     }
     p += size;
@@ -152,7 +155,13 @@ void SubsetText(std::string_view text, std::size_t limit, std::string* out) {
     } else {
       escape[0] = static_cast<char>(byte);
     }
-    if (out->size() + need > limit) break;
+    if (out->size() + need > limit) {
+      // A cut never leaves half of a \U+XXXX escape that the text held.
+      const std::size_t from = out->size() > 6 ? out->size() - 6 : 0;
+      const std::size_t escape_at = out->rfind("\\U+");
+      if (escape_at != std::string::npos && escape_at >= from) out->resize(escape_at);
+      break;
+    }
     out->append(escape, need);
   }
 }

@@ -1,0 +1,147 @@
+#include "prep/prep_run.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "prep/normalizer.h"
+#include "prep/output_file.h"
+#include "prep/prep_options.h"
+#include "prep/read/lenient_reader.h"
+#include "prep/report.h"
+#include "prep/rule_engine.h"
+#include "prep/subset_writer.h"
+
+#ifndef ORVIN_PREP_VERSION
+#define ORVIN_PREP_VERSION "0"
+#endif
+
+namespace orvin::prep {
+namespace {
+
+void WriteAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void Message(const std::string& text) { WriteAll(2, "orvin-prep: " + text + "\n"); }
+
+class PrepRun {
+ public:
+  explicit PrepRun(const PrepOptions& options)
+      : options_(options), normalizer_(options.rules, reader_, report_) {}
+  [[nodiscard]] int Run();
+
+ private:
+  [[nodiscard]] std::string LayerList() const;
+  [[nodiscard]] std::string ResponseTemplate() const;
+
+  const PrepOptions& options_;
+  LenientReader reader_;
+  Report report_;
+  Normalizer normalizer_;
+};
+
+std::string PrepRun::LayerList() const {
+  std::string out = "name\tcolour\tentities\n";
+  for (const LayerInfo* layer : normalizer_.document().layers.Kept()) {
+    out += layer->output + "\t" + std::to_string(layer->colour) + "\t" + std::to_string(layer->entities) + "\n";
+  }
+  return out;
+}
+
+std::string PrepRun::ResponseTemplate() const {
+  std::string out;
+  if (!normalizer_.document().full_form) return out;
+  for (const LayerInfo* layer : normalizer_.document().layers.Kept()) {
+    out += "0 = " + layer->output + " (" + std::to_string(layer->colour) + ")\n";
+  }
+  return out;
+}
+
+int PrepRun::Run() {
+  std::string error;
+  const char* input_name = options_.input == "-" ? "standard input" : options_.input.c_str();
+  if (!reader_.Open(options_.input.c_str(), &error)) {
+    Message(error);
+    return 1;
+  }
+  report_.set_explaining(options_.explain);
+  if (!normalizer_.Analyse()) {
+    Message(reader_.error());
+    return 1;
+  }
+  if (!reader_.looks_like_dxf()) {
+    Message(std::string(input_name) + ": not a DXF file (" + reader_.not_dxf_reason() + ")");
+    return 1;
+  }
+  if (!options_.response_template.empty()) {
+    if (!WriteFileAtomically(options_.response_template, ResponseTemplate(), options_.input, &error)) {
+      Message(error);
+      return 1;
+    }
+  }
+  if (options_.explain || options_.layers) {
+    std::string out;
+    if (options_.explain) out += report_.Explanation();
+    if (options_.layers) out += LayerList();
+    WriteAll(1, out);
+    return 0;
+  }
+  OutputFile output;
+  if (!output.Open(options_.output, options_.input, &error)) {
+    Message(error);
+    return 1;
+  }
+  SubsetWriter writer;
+  writer.set_crlf(options_.crlf);
+  writer.AttachDescriptor(output.descriptor());
+  if (!normalizer_.Write(writer)) {
+    output.Abandon();
+    Message(reader_.error());
+    return 1;
+  }
+  if (!writer.Flush() || !output.Commit(&error)) {
+    output.Abandon();
+    Message(error.empty() ? output.name() + ": " + std::strerror(errno) : error);
+    return 1;
+  }
+  if (options_.report == ReportForm::kText) WriteAll(2, report_.Text());
+  if (options_.report == ReportForm::kJson) WriteAll(2, report_.Json());
+  return 0;
+}
+
+}  // namespace
+
+int RunPrepMain(int argc, const char* const* argv) {
+  PrepOptions options;
+  std::string error;
+  if (!ParsePrepOptions(argc - 1, argv + 1, &options, &error)) {
+    WriteAll(2, "orvin-prep: " + error + "\nTry 'orvin-prep --help' for more information.\n");
+    return 2;
+  }
+  if (options.help) {
+    WriteAll(1, PrepUsage());
+    return 0;
+  }
+  if (options.version) {
+    WriteAll(1, "orvin-prep " ORVIN_PREP_VERSION "\n");
+    return 0;
+  }
+  PrepRun run(options);
+  return run.Run();
+}
+
+}  // namespace orvin::prep
