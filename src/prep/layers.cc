@@ -40,7 +40,7 @@ void Layers::ResetUse() {
   for (LayerInfo& layer : layers_) layer.entities = 0;
 }
 
-void Layers::Resolve(const std::vector<Entity>& entries, Report& report) {
+void Layers::Resolve(const std::vector<Entity>& entries, bool written_table, Report& report) {
   // The table's entries come first, in table order, under the table's spelling.
   std::vector<LayerInfo> used = std::move(layers_);
   std::unordered_map<std::string, std::size_t> used_index = std::move(index_);
@@ -68,7 +68,7 @@ void Layers::Resolve(const std::vector<Entity>& entries, Report& report) {
       continue;
     }
     if (layer.entities == 0) continue;
-    report.Note(Rule::kLayers, 0, "layer " + layer.source + " used but not in the LAYER table",
+    if (written_table) report.Note(Rule::kLayers, 0, "layer " + layer.source + " used but not in the LAYER table",
                 "maps its entities to layer 0", "adds it to the LAYER table");
     const std::size_t i = Index(layer.source);
     layers_[i].entities = layer.entities;

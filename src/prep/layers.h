@@ -39,7 +39,9 @@ class Layers {
   /// Forgets the counts of Use() (before the analysis runs again).
   void ResetUse();
   /// Completes, prunes and names the layers; `entries` are the LAYER table's.
-  void Resolve(const std::vector<Entity>& entries, Report& report);
+  /// Without a table (`written_table` false: an ENTITIES-only drawing) the
+  /// layers are only named.
+  void Resolve(const std::vector<Entity>& entries, bool written_table, Report& report);
   /// The output name of the layer that `name` refers to ("0" when unknown).
   std::string_view Output(std::string_view name);
   /// The layers of the output, in table order.

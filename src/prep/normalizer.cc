@@ -58,7 +58,8 @@ bool Normalizer::Analyse() {
   if (document_.full_form) (void)document_.TableOf("LAYER", 0);
   const Table* layer_table = document_.FindTable("LAYER");
   static const std::vector<Entity> kNoEntries;
-  document_.layers.Resolve(layer_table != nullptr ? layer_table->entries : kNoEntries, report_);
+  document_.layers.Resolve(layer_table != nullptr ? layer_table->entries : kNoEntries,
+                           document_.full_form, report_);
   document_.NameBlocks(report_);
   NoteReading(reader_.stats(), report_);
   return true;

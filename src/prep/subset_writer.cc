@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 
 #include "prep/value_text.h"
+#include "scanner/group_store.h"
 #include "scanner/keyword_tables.h"
 #include "scanner/pair_automaton.h"
 
@@ -33,9 +35,12 @@ void SubsetWriter::AttachNothing() { nothing_ = true; }
 
 std::size_t SubsetWriter::ValueLimit(int code) {
   // The pair text is the code line, the value line and both newlines; the
-  // code line is three columns, a comment's four.
+  // code line is three columns, a comment's four. A text also has to fit its
+  // GroupStore slot with the terminator, or the converter would cut it.
   const std::size_t code_line = code == 999 ? 4 : 3;
-  return static_cast<std::size_t>(PairAutomaton::kLongestPair) - code_line - 2;
+  const std::size_t pair = static_cast<std::size_t>(PairAutomaton::kLongestPair) - code_line - 2;
+  const std::size_t slot = static_cast<std::size_t>(GroupStore::kTextSlotSize) - 1;
+  return code == 999 ? pair : std::min(pair, slot);
 }
 
 bool SubsetWriter::Pair(int code, std::string_view text) {

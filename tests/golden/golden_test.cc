@@ -3,6 +3,7 @@
 //
 // A case directory holds:
 //   args            one argument per line (the program name is not in it)
+//   program         optional: "orvin-prep" runs the normalizer instead of orvin
 //   given/          copied to a fresh scratch directory, the child's working directory
 //   stdin           the bytes of standard input (absent: empty)
 //   tty             keystrokes; the child then has a pseudo-terminal as its
@@ -262,7 +263,14 @@ void WaitForChild(pid_t pid, std::chrono::steady_clock::time_point deadline,
 ChildResult RunChild(const GoldenCase& c, const std::string& work, const std::string& capture) {
   std::vector<std::string> args = ReadArgs(c.dir / "args");
   std::vector<char*> argv;
+  // An optional `program` file names another program of the project.
   std::string binary = ORVIN_BINARY;
+#ifdef ORVIN_PREP_BINARY
+  if (fs::exists(c.dir / "program")) {
+    const std::vector<std::string> program = ReadArgs(c.dir / "program");
+    if (!program.empty() && program.front() == "orvin-prep") binary = ORVIN_PREP_BINARY;
+  }
+#endif
   argv.push_back(binary.data());
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

@@ -1,0 +1,178 @@
+// Properties of every output the tests make: it passes the converter's own
+// scanner and parser (no line echoed, no syntax error), and normalizing it
+// again gives the same bytes. Over the expected outputs of the end-to-end
+// cases, the bundled example, a few made drawings, and the shared corpus
+// when it is there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "prep/normalizer.h"
+#include "prep/prep_options.h"
+#include "prep/self_check.h"
+#include "support/support.h"
+
+namespace orvin::prep {
+namespace {
+
+namespace fs = std::filesystem;
+using orvin::testing::ReadFile;
+
+/// Normalizes `input`; fails the test unless a drawing was written.
+std::string Normalize(const std::string& input, const RuleOptions& options = {},
+                      Report* report_out = nullptr, bool crlf = false) {
+  std::string output;
+  std::string error;
+  Report report;
+  const NormalizeStatus status = NormalizeText(input, options, crlf, &output, &report, &error);
+  EXPECT_EQ(status, NormalizeStatus::kWritten) << error;
+  if (report_out != nullptr) *report_out = report;
+  return output;
+}
+
+/// The two properties of an output made with `options`.
+void ExpectSound(const std::string& name, const std::string& output, const RuleOptions& options = {},
+                 bool crlf = false) {
+  const SelfCheckResult check = SelfCheck(output);
+  EXPECT_TRUE(check.accepted) << name << ": " << check.error;
+  EXPECT_EQ(check.echoed, "") << name << ": lines the scanner would echo";
+  EXPECT_EQ(Normalize(output, options, nullptr, crlf), output)
+      << name << ": a second pass changes the output";
+}
+
+/// The options of an end-to-end case, from its `args` file.
+PrepOptions CaseOptions(const fs::path& case_dir) {
+  std::vector<std::string> words;
+  const std::string args = ReadFile((case_dir / "args").string());
+  for (std::size_t at = 0; at < args.size();) {
+    const std::size_t end = args.find('\n', at);
+    words.push_back(args.substr(at, end - at));
+    at = end == std::string::npos ? args.size() : end + 1;
+  }
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  PrepOptions options;
+  std::string error;
+  EXPECT_TRUE(ParsePrepOptions(static_cast<int>(argv.size()), argv.data(), &options, &error))
+      << case_dir << ": " << error;
+  return options;
+}
+
+std::vector<fs::path> Files(const fs::path& dir, bool recursive) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  if (!fs::is_directory(dir, error)) return files;
+  auto add = [&](const fs::directory_entry& entry) {
+    const std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && (ext == ".dxf" || ext == ".DXF")) files.push_back(entry.path());
+  };
+  if (recursive) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) add(entry);
+  } else {
+    for (const auto& entry : fs::directory_iterator(dir)) add(entry);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(SelfCheck, RefusesWhatTheConverterRefuses) {
+  // A pair the scanner does not know (100) is echoed; LWPOLYLINE is merged
+  // into the LINE as a value, which parses; an APPID table stops the parse.
+  const SelfCheckResult echoed = SelfCheck("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n100\nAcDbLine\n"
+                                           "  0\nENDSEC\n  0\nEOF\n");
+  EXPECT_TRUE(echoed.accepted);
+  EXPECT_EQ(echoed.echoed, "100\r\nAcDbLine\r\n");  // the converter's DOS text
+  const SelfCheckResult stopped = SelfCheck("  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nAPPID\n"
+                                            "  0\nENDTAB\n  0\nENDSEC\n  0\nEOF\n");
+  EXPECT_FALSE(stopped.accepted);
+  EXPECT_FALSE(stopped.ok());
+}
+
+TEST(Outputs, GoldenExpectationsAreSound) {
+  const fs::path cases = fs::path(ORVIN_GOLDEN_DIR) / "prep";
+  const std::vector<fs::path> files = Files(cases, true);
+  ASSERT_FALSE(files.empty()) << "no expected outputs under " << cases;
+  int outputs = 0;
+  for (const fs::path& file : files) {
+    if (file.parent_path().filename() != "files") continue;  // inputs are not outputs
+    ++outputs;
+    const PrepOptions options = CaseOptions(file.parent_path().parent_path().parent_path());
+    ExpectSound(file.string(), ReadFile(file.string()), options.rules, options.crlf);
+  }
+  EXPECT_GT(outputs, 0);
+}
+
+TEST(Outputs, BundledExample) {
+  const std::string example = ReadFile(std::string(ORVIN_SOURCE_DIR) + "/examples/drawing.dxf");
+  ASSERT_FALSE(example.empty());
+  ExpectSound("examples/drawing.dxf", Normalize(example));
+}
+
+// A text longer than the converter keeps (a 256-byte slot with its
+// terminator) is cut to its first 255 bytes, and a comment to what the pair
+// buffer holds, so that nothing is lost unseen and no pair is echoed.
+TEST(Outputs, LongValuesFitTheConverter) {
+  const std::string text(600, 'x');
+  const std::string output = Normalize("0\nSECTION\n2\nENTITIES\n0\nTEXT\n10\n0\n20\n0\n40\n1\n1\n" +
+                                       text + "\n999\n" + text + "\n0\nENDSEC\n0\nEOF\n");
+  ExpectSound("long text", output);
+  EXPECT_NE(output.find("\n  1\n" + text.substr(0, 255) + "\n"), std::string::npos);
+  // The pair buffer holds 511 bytes: " 999", the comment and two line ends.
+  EXPECT_NE(output.find(" 999\n" + text.substr(0, 505) + "\n"), std::string::npos);
+}
+
+// Above 65 layers the unused ones go; the used ones all stay, under names
+// that differ within 20 characters.
+TEST(Outputs, LayerTableKeepsAtMost65) {
+  std::string input = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n80\n";
+  for (int i = 0; i < 80; ++i) {
+    input += "0\nLAYER\n2\nA-very-long-layer-name-" + std::to_string(i) + "\n70\n0\n62\n1\n";
+  }
+  input += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 80; i += 2) {
+    input += "0\nPOINT\n8\nA-VERY-LONG-LAYER-NAME-" + std::to_string(i) + "\n10\n0\n20\n0\n";
+  }
+  input += "0\nENDSEC\n0\nEOF\n";
+  Report report;
+  const std::string output = Normalize(input, {}, &report);
+  ExpectSound("80 layers", output);
+  EXPECT_NE(output.find("  2\nLAYER\n 70\n65\n"), std::string::npos);
+  std::vector<std::string> names;
+  for (std::size_t at = output.find("  0\nLAYER\n  2\n"); at != std::string::npos;
+       at = output.find("  0\nLAYER\n  2\n", at + 1)) {
+    const std::size_t value = at + 14;
+    names.push_back(output.substr(value, output.find('\n', value) - value));
+  }
+  ASSERT_EQ(names.size(), 65u);
+  for (const std::string& name : names) EXPECT_LE(name.size(), 20u) << name;
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "names alike";
+  // Every POINT names one of the table's layers.
+  for (std::size_t at = output.find("  0\nPOINT\n  8\n"); at != std::string::npos;
+       at = output.find("  0\nPOINT\n  8\n", at + 1)) {
+    const std::size_t value = at + 14;
+    const std::string layer = output.substr(value, output.find('\n', value) - value);
+    EXPECT_NE(std::find(names.begin(), names.end(), layer), names.end()) << layer;
+  }
+  EXPECT_GT(report.count(Rule::kLayers), 0u);
+}
+
+// The corpus: every file that is DXF at all gives a sound output.
+TEST(Outputs, Corpus) {
+  const fs::path corpus = fs::path(ORVIN_SHARED_DIR) / "corpus";
+  const std::vector<fs::path> files = Files(corpus, false);
+  if (files.empty()) GTEST_SKIP() << "skipped: no corpus at " << corpus;
+  for (const fs::path& file : files) {
+    const std::string input = ReadFile(file.string());
+    if (input.rfind("AutoCAD Binary DXF", 0) == 0) continue;  // see note below
+    ExpectSound(file.filename().string(), Normalize(input));
+  }
+  // note: binary DXF files are left out until the reader reads them.
+}
+
+}  // namespace
+}  // namespace orvin::prep
