@@ -15,7 +15,7 @@ namespace {
 /// Actions that do nothing: only the grammar is checked.
 class NoActions final : public ActionSink {
  public:
-  bool OnReduce(int) override { return true; }
+  bool OnReduce(grammar::Action, int) override { return true; }
 };
 
 /// The bytes written to the memory file `fd`.

@@ -61,8 +61,3 @@ for _name, (_reference, _converted, _reason) in _LATER.items():
     KNOWN[_name] = Bound(reference=_reference, converted=_converted, reason=_reason,
                          direct=_direct)
 
-# Files that orvin-prep does not read yet: skipped through orvin-prep.
-PENDING = {
-    "ezdxf__bin_dxf_r12.dxf": "binary DXF is not read yet",
-    "ezdxf__bin_dxf_r13.dxf": "binary DXF is not read yet",
-}

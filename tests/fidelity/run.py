@@ -75,9 +75,6 @@ def convert(source, orvin, prep, scratch):
 def check(source, orvin, prep, keep):
     """Converts and compares one file; returns 0, 1 or SKIP."""
     name = os.path.basename(source)
-    if prep and name in bounds.PENDING:
-        print(f"{name}: skipped: {bounds.PENDING[name]}")
-        return SKIP
     known = bounds.KNOWN.get(name, bounds.Bound())
     if not prep and known.direct is not None:
         known = known.direct

@@ -167,11 +167,8 @@ TEST(Outputs, Corpus) {
   const std::vector<fs::path> files = Files(corpus, false);
   if (files.empty()) GTEST_SKIP() << "skipped: no corpus at " << corpus;
   for (const fs::path& file : files) {
-    const std::string input = ReadFile(file.string());
-    if (input.rfind("AutoCAD Binary DXF", 0) == 0) continue;  // see note below
-    ExpectSound(file.filename().string(), Normalize(input));
+    ExpectSound(file.filename().string(), Normalize(ReadFile(file.string())));
   }
-  // note: binary DXF files are left out until the reader reads them.
 }
 
 }  // namespace

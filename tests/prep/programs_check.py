@@ -27,12 +27,6 @@ import tempfile
 SKIP = 77
 TIMEOUT = 300
 
-# Drawings that orvin-prep does not read yet, and why. Each still runs; a
-# pending file that fails is reported and not counted.
-PENDING = {
-    "ezdxf__bin_dxf_r12.dxf": "binary DXF is not read yet",
-    "ezdxf__bin_dxf_r13.dxf": "binary DXF is not read yet",
-}
 
 
 def run(args, cwd=None):
@@ -139,9 +133,6 @@ def main(argv):
     for path in inputs:
         name = os.path.basename(path)
         problems = check(path, prep, orvin, ezdxf)
-        if problems and name in PENDING:
-            print(f"pending {name}: {PENDING[name]}: {problems[0]}")
-            continue
         if problems:
             failed += 1
             print(f"FAIL {path}:\n  " + "\n  ".join(problems))
