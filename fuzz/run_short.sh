@@ -27,16 +27,18 @@ build=build/fuzz
 seeds=$build/fuzz/seeds
 mkdir -p "$build/artifacts"
 status=0
-for target in fuzz_run fuzz_scanner; do
+for target in fuzz_run fuzz_scanner fuzz_prep_read; do
   # New inputs go to a corpus of this run's own; the seeds are only read.
   corpus=$build/corpus/$target
   rm -rf "$corpus"
   mkdir -p "$corpus"
+  own_seeds=()
+  [ -d "fuzz/seeds/$target" ] && own_seeds=("fuzz/seeds/$target")
   echo "== $target: ${seconds}s"
   if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
       -max_len=65536 -dict=fuzz/dxf.dict -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$target-" \
-      "$corpus" "$seeds" fuzz/regressions </dev/null; then
+      "$corpus" "$seeds" "${own_seeds[@]}" fuzz/regressions </dev/null; then
     echo "== $target FAILED; reproducer in $build/artifacts/"
     status=1
   fi
