@@ -1,0 +1,419 @@
+#include "view/drawing_walker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "platform/block_file_name.h"
+
+namespace orvin::view {
+namespace {
+
+// Record coordinates are thousandths of a DXF unit.
+constexpr double kUnitsPerRecordUnit = 1.0 / 1000.0;
+// Lines longer than this are not records (the longest the converter writes is
+// a comment line of a few hundred characters).
+constexpr std::size_t kMaxLine = 4096;
+// Text of one "t" record, joined from its chunks.
+constexpr std::size_t kMaxText = 4096;
+// Edges kept for the fill of a symbol outline (the converter writes four).
+constexpr int kMaxOutline = 64;
+// Block files are cached up to these sizes; larger ones are read again at
+// every placement.
+constexpr std::size_t kMaxCachedFile = std::size_t{8} << 20;
+constexpr std::size_t kMaxCacheBytes = std::size_t{256} << 20;
+// Unreadable lines reported by number in each file; the rest are counted.
+constexpr int kBadLinesShown = 3;
+constexpr std::size_t kMaxWarnings = 50;
+
+Point Scaled(double x, double y) { return Point{x * kUnitsPerRecordUnit, y * kUnitsPerRecordUnit}; }
+
+double Distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+bool Finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+bool Near(Point a, Point b) {
+  const double tolerance = 1e-9 * (1.0 + std::fabs(a.x) + std::fabs(a.y));
+  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
+}
+
+std::string_view Shown(std::string_view line) { return line.substr(0, 40); }
+
+}  // namespace
+
+struct DrawingWalker::Frame {
+  Transform transform;
+  std::string name;  // the file's name, for the cycle test and the messages
+  std::uint64_t line_number = 0;
+  int bad_lines = 0;
+  // The "t" record waiting for its "s" chunks.
+  bool text_open = false;
+  int text_layer = 0;
+  Transform text_frame;
+  double text_height = 0.0;
+  std::string text;
+  // The edges drawn so far in this file, for an "f" record.
+  Point outline[kMaxOutline][2];
+  int outline_count = 0;
+  // A streamed file's reader and the line that crosses its blocks.
+  DosTextReader reader;
+  std::string carry;
+};
+
+struct DrawingWalker::CachedFile {
+  bool exists = false;
+  bool cached = false;  // false: too large, read from the file each time
+  std::string path;
+  std::string bytes;
+};
+
+DrawingWalker::DrawingWalker(RecordFiles& files, const WalkOptions& options, Canvas& canvas)
+    : files_(files), options_(options), canvas_(canvas) {
+  std::sort(options_.layers.begin(), options_.layers.end());
+}
+
+DrawingWalker::~DrawingWalker() = default;
+
+bool DrawingWalker::Shows(int layer) const {
+  return options_.layers.empty() ||
+         std::binary_search(options_.layers.begin(), options_.layers.end(), layer);
+}
+
+void DrawingWalker::Warn(std::string message) {
+  if (std::find(stats_.warnings.begin(), stats_.warnings.end(), message) != stats_.warnings.end()) {
+    return;
+  }
+  if (stats_.warnings.size() == kMaxWarnings) {
+    stats_.warnings.emplace_back("further warnings left out");
+    return;
+  }
+  if (stats_.warnings.size() > kMaxWarnings) return;
+  stats_.warnings.push_back(std::move(message));
+}
+
+bool DrawingWalker::Draw(const std::string& main_path) {
+  const std::size_t slash = main_path.rfind('/');
+  directory_ = slash == std::string::npos ? std::string(".") : main_path.substr(0, slash);
+  if (directory_.empty()) directory_ = "/";
+  frames_.clear();
+  frames_.push_back(std::make_unique<Frame>());
+  Frame& main = *frames_[0];
+  main.name = slash == std::string::npos ? main_path : main_path.substr(slash + 1);
+  if (!files_.Open(main_path, main.reader)) {
+    error_ = "cannot open " + main_path + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool read = WalkReader(main.reader, 0);
+  main.reader.Close();
+  if (!read) {
+    error_ = "cannot read " + main_path;
+    return false;
+  }
+  return true;
+}
+
+bool DrawingWalker::WalkReader(DosTextReader& reader, int depth) {
+  Frame& frame = *frames_[static_cast<std::size_t>(depth)];
+  std::string& carry = frame.carry;
+  carry.clear();
+  bool long_line = false;
+  while (reader.Fill()) {
+    const char* data = reader.data();
+    const std::size_t size = reader.available();
+    const void* found = std::memchr(data, '\n', size);
+    if (found == nullptr) {
+      const std::size_t room = kMaxLine + 1 - std::min(carry.size(), kMaxLine + 1);
+      carry.append(data, std::min(size, room));
+      reader.Advance(size);
+      continue;
+    }
+    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    if (carry.empty() && !long_line) {
+      reader.Advance(length + 1);
+      HandleLine(std::string_view(data, length), depth);
+    } else {
+      const std::size_t room = kMaxLine + 1 - std::min(carry.size(), kMaxLine + 1);
+      carry.append(data, std::min(length, room));
+      reader.Advance(length + 1);
+      HandleLine(carry, depth);
+      carry.clear();
+    }
+    if (stopped_) break;
+  }
+  if (!carry.empty() && !stopped_) HandleLine(carry, depth);
+  carry.clear();
+  EndFile(depth);
+  return !reader.failed();
+}
+
+void DrawingWalker::WalkBytes(std::string_view bytes, int depth) {
+  while (!bytes.empty() && !stopped_) {
+    const std::size_t end = bytes.find('\n');
+    HandleLine(bytes.substr(0, end), depth);
+    if (end == std::string_view::npos) break;
+    bytes.remove_prefix(end + 1);
+  }
+  EndFile(depth);
+}
+
+void DrawingWalker::EndFile(int depth) {
+  Frame& frame = *frames_[static_cast<std::size_t>(depth)];
+  FlushText(frame);
+  if (frame.bad_lines > kBadLinesShown) {
+    Warn(frame.name + ": " + std::to_string(frame.bad_lines - kBadLinesShown) +
+         " more lines that are not records");
+  }
+}
+
+void DrawingWalker::HandleLine(std::string_view line, int depth) {
+  Frame& frame = *frames_[static_cast<std::size_t>(depth)];
+  ++frame.line_number;
+  Record record;
+  if (line.size() > kMaxLine || !ParseRecord(line, record)) {
+    if (line.empty()) return;
+    ++stats_.bad_lines;
+    if (++frame.bad_lines <= kBadLinesShown) {
+      std::string shown(Shown(line));
+      for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 32) c = '?';
+      }
+      Warn(frame.name + ":" + std::to_string(frame.line_number) + ": not a record: " + shown);
+    }
+    return;
+  }
+  if (++records_ > options_.max_records) {
+    Warn("more than " + std::to_string(options_.max_records) +
+         " records with the placements; the rest is not drawn");
+    stopped_ = true;
+    return;
+  }
+  HandleRecord(record, depth);
+}
+
+void DrawingWalker::CountRecord(const Record& record) {
+  ++stats_.kinds[static_cast<unsigned char>(record.kind) & 127];
+  if (record.kind != RecordKind::kChunk && record.kind != RecordKind::kComment &&
+      record.kind != RecordKind::kPlace) {
+    ++stats_.layers[record.layer];
+  }
+}
+
+void DrawingWalker::FlushText(Frame& frame) {
+  if (!frame.text_open) return;
+  frame.text_open = false;
+  if (!frame.text.empty() && Shows(frame.text_layer)) {
+    canvas_.Text(frame.text_layer, frame.text_frame, frame.text_height, frame.text);
+  }
+  frame.text.clear();
+}
+
+void DrawingWalker::HandleRecord(const Record& record, int depth) {
+  Frame& frame = *frames_[static_cast<std::size_t>(depth)];
+  CountRecord(record);
+  if (record.kind == RecordKind::kChunk) {
+    if (frame.text_open) {
+      const std::size_t room = kMaxText - std::min(frame.text.size(), kMaxText);
+      frame.text.append(record.text.substr(0, room));
+      if (record.layer == 0) FlushText(frame);
+    }
+    return;
+  }
+  FlushText(frame);
+  const Transform& t = frame.transform;
+  const double* v = record.v;
+  const bool shown = Shows(record.layer);
+  switch (record.kind) {
+    case RecordKind::kLine:
+    case RecordKind::kDashed:
+    case RecordKind::kWide: {
+      const Point a = t.Apply(Scaled(v[0], v[1]));
+      const Point b = t.Apply(Scaled(v[2], v[3]));
+      if (!Finite(a) || !Finite(b)) return;
+      if (frame.outline_count < kMaxOutline) {
+        frame.outline[frame.outline_count][0] = a;
+        frame.outline[frame.outline_count][1] = b;
+        ++frame.outline_count;
+      }
+      if (!shown) return;
+      const double width = record.kind == RecordKind::kWide ? std::fabs(v[4]) * t.Scale() : 0.0;
+      Stroke stroke = record.kind == RecordKind::kDashed ? Stroke::kDashed : Stroke::kLine;
+      if (record.kind == RecordKind::kWide && width > 0.0 && std::isfinite(width)) {
+        stroke = Stroke::kWide;
+      }
+      canvas_.Segment(record.layer, stroke, a, b, stroke == Stroke::kWide ? width : 0.0);
+      return;
+    }
+    case RecordKind::kPoint: {
+      const Point p = t.Apply(Scaled(v[0], v[1]));
+      if (shown && Finite(p)) canvas_.Dot(record.layer, p);
+      return;
+    }
+    case RecordKind::kCircle: {
+      const Point c = t.Apply(Scaled(v[0], v[1]));
+      const double r = Distance(Scaled(v[0], v[1]), Scaled(v[2], v[3])) * t.Scale();
+      if (shown && Finite(c) && std::isfinite(r)) canvas_.Circle(record.layer, c, r);
+      return;
+    }
+    case RecordKind::kArc: {
+      // note [arc sense]
+      // An arc runs counter-clockwise from its start point to its end point;
+      // a mirrored placement turns it clockwise. Both points lie on the
+      // circle (the start point gives the radius); equal points are the
+      // whole circle, as an arc from 0 to 360 degrees writes them.
+      const Point c = t.Apply(Scaled(v[0], v[1]));
+      const Point s = t.Apply(Scaled(v[2], v[3]));
+      const Point e = t.Apply(Scaled(v[4], v[5]));
+      if (!shown || !Finite(c) || !Finite(s) || !Finite(e)) return;
+      const double r = Distance(c, s);
+      const double from = std::atan2(s.y - c.y, s.x - c.x);
+      const double to = v[2] == v[4] && v[3] == v[5] ? from : std::atan2(e.y - c.y, e.x - c.x);
+      canvas_.Arc(record.layer, c, r, from, to, !t.Mirrors());
+      return;
+    }
+    case RecordKind::kText: {
+      const double radians = v[3] * (std::numbers::pi / 180.0);
+      const Point at = Scaled(v[0], v[1]);
+      const Transform local{std::cos(radians), std::sin(radians), -std::sin(radians),
+                            std::cos(radians), at.x, at.y};
+      frame.text_open = true;
+      frame.text_layer = record.layer;
+      frame.text_frame = t.Then(local);
+      frame.text_height = std::fabs(v[2]) / options_.text_factor;
+      frame.text.clear();
+      return;
+    }
+    case RecordKind::kFill:
+      if (shown) FillOutline(frame, record.layer);
+      frame.outline_count = 0;
+      return;
+    case RecordKind::kPlace:
+      Place(record, depth);
+      return;
+    case RecordKind::kChunk:
+    case RecordKind::kComment:
+      return;
+  }
+}
+
+void DrawingWalker::FillOutline(Frame& frame, int layer) {
+  // note [fill outline]
+  // A symbol file holds the edges of its area in an order of its own (a
+  // TRACE goes 1-2, 2-4, 3-4, 3-1), with either end first. The edges are
+  // chained end to end, either way round, into closed outlines.
+  const int count = frame.outline_count;
+  if (count == 0) return;
+  bool used[kMaxOutline] = {};
+  Point points[2 * kMaxOutline];
+  bool starts[2 * kMaxOutline];
+  int n = 0;
+  for (int first = 0; first < count; ++first) {
+    if (used[first]) continue;
+    used[first] = true;
+    points[n] = frame.outline[first][0];
+    starts[n++] = true;
+    points[n] = frame.outline[first][1];
+    starts[n++] = false;
+    Point end = frame.outline[first][1];
+    for (;;) {
+      int next = -1;
+      int side = 0;
+      for (int i = 0; i < count && next < 0; ++i) {
+        if (used[i]) continue;
+        if (Near(frame.outline[i][0], end)) {
+          next = i;
+          side = 1;
+        } else if (Near(frame.outline[i][1], end)) {
+          next = i;
+          side = 0;
+        }
+      }
+      if (next < 0) break;
+      used[next] = true;
+      end = frame.outline[next][side];
+      points[n] = end;
+      starts[n++] = false;
+    }
+  }
+  canvas_.Fill(layer, points, starts, n);
+}
+
+DrawingWalker::CachedFile& DrawingWalker::Lookup(std::string_view file_name) {
+  auto found = cache_.find(file_name);
+  if (found != cache_.end()) return *found->second;
+  auto entry = std::make_unique<CachedFile>();
+  entry->path = directory_ + "/" + std::string(file_name);
+  DosTextReader reader;
+  if (files_.Open(entry->path, reader)) {
+    entry->exists = true;
+    entry->cached = true;
+    while (reader.Fill()) {
+      if (entry->bytes.size() + reader.available() > kMaxCachedFile ||
+          cached_bytes_ + entry->bytes.size() + reader.available() > kMaxCacheBytes) {
+        entry->cached = false;
+        entry->bytes.clear();
+        entry->bytes.shrink_to_fit();
+        break;
+      }
+      entry->bytes.append(reader.data(), reader.available());
+      reader.Advance(reader.available());
+    }
+    cached_bytes_ += entry->bytes.size();
+  }
+  CachedFile& result = *entry;
+  cache_.emplace(std::string(file_name), std::move(entry));
+  return result;
+}
+
+void DrawingWalker::Place(const Record& record, int depth) {
+  char file_name[kSymbolNameLength + 1];
+  BlockFileName(record.text, file_name);
+  const Frame& parent = *frames_[static_cast<std::size_t>(depth)];
+  const Point at = parent.transform.Apply(Scaled(record.v[0], record.v[1]));
+  if (!Finite(at)) return;
+  CachedFile& file = Lookup(file_name);
+  if (!file.exists) {
+    auto missing = stats_.missing.find(record.text);
+    if (missing == stats_.missing.end()) {
+      stats_.missing.emplace(std::string(record.text), 1);
+    } else {
+      ++missing->second;
+    }
+    canvas_.Missing(at, record.text);
+    return;
+  }
+  for (int i = 0; i <= depth; ++i) {
+    if (frames_[static_cast<std::size_t>(i)]->name == file_name) {
+      Warn(parent.name + " places " + std::string(record.text) +
+           ", which is already being drawn: a cycle, not followed");
+      return;
+    }
+  }
+  if (depth + 1 > options_.max_depth) {
+    Warn(parent.name + " places " + std::string(record.text) + " deeper than " +
+         std::to_string(options_.max_depth) + " levels of placement: not followed");
+    return;
+  }
+  const std::size_t child_index = static_cast<std::size_t>(depth) + 1;
+  if (frames_.size() <= child_index) frames_.push_back(std::make_unique<Frame>());
+  Frame& child = *frames_[child_index];
+  child.transform = parent.transform.Then(
+      PlacementTransform(Point{record.v[0] * kUnitsPerRecordUnit, record.v[1] * kUnitsPerRecordUnit},
+                         record.v[2], record.v[3]));
+  child.name = file_name;
+  child.line_number = 0;
+  child.bad_lines = 0;
+  child.text_open = false;
+  child.text.clear();
+  child.outline_count = 0;
+  if (file.cached) {
+    WalkBytes(file.bytes, depth + 1);
+  } else if (files_.Open(file.path, child.reader)) {
+    if (!WalkReader(child.reader, depth + 1)) Warn("cannot read " + file.path);
+    child.reader.Close();
+  } else {
+    Warn("cannot open " + file.path + " again");
+  }
+}
+
+}  // namespace orvin::view

@@ -1,0 +1,112 @@
+// The drawing walker: reads the main record file line by line, follows each
+// "m" record into the block or symbol file that it names (in the main file's
+// directory), applies the placements, and hands every shape to a Canvas.
+// The main file is streamed; block files are kept in a bounded cache of their
+// bytes, since a drawing places the same few of them many times.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text_reader.h"
+#include "view/canvas.h"
+#include "view/geometry.h"
+#include "view/records.h"
+
+namespace orvin::view {
+
+/// Where record files come from: the file system, or memory in the fuzz target.
+class RecordFiles {
+ public:
+  virtual ~RecordFiles() = default;
+  /// Opens the named file into `reader`; false when there is none.
+  [[nodiscard]] virtual bool Open(const std::string& path, DosTextReader& reader) = 0;
+};
+
+/// Record files on disk.
+class DiskRecordFiles final : public RecordFiles {
+ public:
+  [[nodiscard]] bool Open(const std::string& path, DosTextReader& reader) override {
+    return reader.OpenFile(path);
+  }
+};
+
+struct WalkOptions {
+  /// The converter's text factor: a "t" height divided by it is DXF units.
+  double text_factor = 5.0;
+  /// The deepest nesting of placements that is followed.
+  int max_depth = 16;
+  /// The most records drawn in one walk, placed ones included; a walk stops
+  /// there (placements can multiply a small file into a huge drawing).
+  std::uint64_t max_records = 200'000'000;
+  /// Only these layers are drawn (sorted); all when empty.
+  std::vector<int> layers;
+};
+
+/// What a walk met, for the legend and the messages.
+struct WalkStats {
+  /// Records read, by kind letter, placed ones counted at every placement.
+  std::uint64_t kinds[128] = {};
+  /// Records read per layer (all kinds with a layer but "m").
+  std::map<int, std::uint64_t> layers;
+  /// Names whose file is missing, with the number of placements.
+  std::map<std::string, std::uint64_t, std::less<>> missing;
+  /// Warnings, each once, in the order met.
+  std::vector<std::string> warnings;
+  /// Lines that were not records.
+  std::uint64_t bad_lines = 0;
+};
+
+class DrawingWalker {
+ public:
+  DrawingWalker(RecordFiles& files, const WalkOptions& options, Canvas& canvas);
+  ~DrawingWalker();
+  DrawingWalker(const DrawingWalker&) = delete;
+  DrawingWalker& operator=(const DrawingWalker&) = delete;
+
+  /// Draws the main file; false when it cannot be opened or read (`error()` says why).
+  [[nodiscard]] bool Draw(const std::string& main_path);
+
+  [[nodiscard]] const WalkStats& stats() const { return stats_; }
+  [[nodiscard]] const std::string& error() const { return error_; }
+  /// True when a layer is drawn under the options.
+  [[nodiscard]] bool Shows(int layer) const;
+
+ private:
+  struct Frame;
+  struct CachedFile;
+
+  /// Reads every line of an open reader (a streamed file).
+  bool WalkReader(DosTextReader& reader, int depth);
+  /// Reads every line of cached bytes.
+  void WalkBytes(std::string_view bytes, int depth);
+  void HandleLine(std::string_view line, int depth);
+  void HandleRecord(const Record& record, int depth);
+  void Place(const Record& record, int depth);
+  /// The cache entry of a file name, read when first asked for.
+  CachedFile& Lookup(std::string_view file_name);
+  void EndFile(int depth);
+  void FlushText(Frame& frame);
+  void FillOutline(Frame& frame, int layer);
+  void Warn(std::string message);
+  void CountRecord(const Record& record);
+
+  RecordFiles& files_;
+  WalkOptions options_;
+  Canvas& canvas_;
+  WalkStats stats_;
+  std::string error_;
+  std::string directory_;
+  /// One frame per nesting depth, reused so that placing allocates nothing.
+  std::vector<std::unique_ptr<Frame>> frames_;
+  std::map<std::string, std::unique_ptr<CachedFile>, std::less<>> cache_;
+  std::size_t cached_bytes_ = 0;
+  std::uint64_t records_ = 0;
+  bool stopped_ = false;
+};
+
+}  // namespace orvin::view

@@ -1,0 +1,261 @@
+#include "view/png_canvas.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "view/svg_writer.h"
+
+namespace orvin::view {
+namespace {
+
+// Shapes per stroke or fill: Cairo's cost per shape grows with the path.
+constexpr int kBatchShapes = 256;
+// Device coordinates beyond this many pixels off the picture are cut off
+// before Cairo sees them (its fixed-point coordinates are limited).
+constexpr double kReach = 1e5;
+// Text smaller than this many pixels is drawn as a line along its baseline.
+constexpr double kSmallestText = 4.0;
+constexpr double kDotRadius = 2.0;
+constexpr double kCrossArm = 6.0;
+
+// Cuts the segment to the box [lo, hi]^2 (Liang and Barsky); false when
+// nothing of it is inside.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double lo_x, double lo_y,
+                 double hi_x, double hi_y) {
+  double t0 = 0.0;
+  double t1 = 1.0;
+  const double dx = x1 - x0;
+  const double dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - lo_x, hi_x - x0, y0 - lo_y, hi_y - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  const double sx = x0;
+  const double sy = y0;
+  x0 = sx + t0 * dx;
+  y0 = sy + t0 * dy;
+  x1 = sx + t1 * dx;
+  y1 = sy + t1 * dy;
+  return true;
+}
+
+cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<OutputFile*>(closure)->Write(
+      std::string_view(reinterpret_cast<const char*>(data), length));
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+PngCanvas::PngCanvas(const PixelMap& map) : map_(map) {
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, map.width, map.height);
+  cr_ = cairo_create(surface_);
+  cairo_set_source_rgb(cr_, 1.0, 1.0, 1.0);
+  cairo_paint(cr_);
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_tolerance(cr_, 0.25);
+  cairo_select_font_face(cr_, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+}
+
+PngCanvas::~PngCanvas() {
+  cairo_destroy(cr_);
+  cairo_surface_destroy(surface_);
+}
+
+bool PngCanvas::Visible(double x0, double y0, double x1, double y1) const {
+  constexpr double kSlack = 8.0;
+  return x1 >= -kSlack && y1 >= -kSlack && x0 <= map_.width + kSlack &&
+         y0 <= map_.height + kSlack;
+}
+
+void PngCanvas::Flush() {
+  if (batch_ == Batch::kNone || batch_size_ == 0) return;
+  int rgb[3];
+  if (batch_ == Batch::kCross) {
+    cairo_set_source_rgb(cr_, 1.0, 0.0, 0.0);
+  } else {
+    LayerRgb(batch_layer_, rgb);
+    cairo_set_source_rgb(cr_, rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0);
+  }
+  switch (batch_) {
+    case Batch::kThin:
+    case Batch::kDashed:
+    case Batch::kCross:
+    case Batch::kWide:
+      cairo_set_line_width(cr_, batch_ == Batch::kWide    ? std::max(batch_width_, 1.0)
+                                : batch_ == Batch::kCross ? 2.0
+                                                          : 1.0);
+      if (batch_ == Batch::kDashed) {
+        const double dashes[2] = {6.0, 4.0};
+        cairo_set_dash(cr_, dashes, 2, 0.0);
+        cairo_stroke(cr_);
+        cairo_set_dash(cr_, nullptr, 0, 0.0);
+      } else {
+        cairo_stroke(cr_);
+      }
+      break;
+    case Batch::kDots:
+    case Batch::kFill:
+      cairo_fill(cr_);
+      break;
+    case Batch::kNone:
+      break;
+  }
+  batch_size_ = 0;
+}
+
+void PngCanvas::Use(Batch batch, int layer, double width) {
+  if (batch != batch_ || layer != batch_layer_ || width != batch_width_ ||
+      batch_size_ >= kBatchShapes) {
+    Flush();
+    batch_ = batch;
+    batch_layer_ = layer;
+    batch_width_ = width;
+  }
+  ++batch_size_;
+}
+
+void PngCanvas::Segment(int layer, Stroke stroke, Point a, Point b, double width) {
+  double x0 = X(a.x), y0 = Y(a.y), x1 = X(b.x), y1 = Y(b.y);
+  const double pixels = stroke == Stroke::kWide ? width * map_.scale : 1.0;
+  const double half = pixels / 2.0 + 1.0;
+  if (!Visible(std::min(x0, x1) - half, std::min(y0, y1) - half, std::max(x0, x1) + half,
+               std::max(y0, y1) + half)) {
+    return;
+  }
+  if (!ClipSegment(x0, y0, x1, y1, -kReach, -kReach, map_.width + kReach, map_.height + kReach)) {
+    return;
+  }
+  const Batch batch = stroke == Stroke::kWide     ? Batch::kWide
+                      : stroke == Stroke::kDashed ? Batch::kDashed
+                                                  : Batch::kThin;
+  Use(batch, layer, batch == Batch::kWide ? std::min(pixels, kReach) : 0.0);
+  cairo_move_to(cr_, x0, y0);
+  cairo_line_to(cr_, x1, y1);
+}
+
+void PngCanvas::Dot(int layer, Point p) {
+  const double x = X(p.x), y = Y(p.y);
+  if (!Visible(x - kDotRadius, y - kDotRadius, x + kDotRadius, y + kDotRadius)) return;
+  Use(Batch::kDots, layer, 0.0);
+  cairo_new_sub_path(cr_);
+  cairo_arc(cr_, x, y, kDotRadius, 0.0, 2.0 * std::numbers::pi);
+}
+
+void PngCanvas::Circle(int layer, Point centre, double radius) {
+  Arc(layer, centre, radius, 0.0, 0.0, true);
+}
+
+void PngCanvas::Arc(int layer, Point centre, double radius, double from, double to, bool ccw) {
+  const double x = X(centre.x), y = Y(centre.y), r = radius * map_.scale;
+  if (!Visible(x - r - 1.0, y - r - 1.0, x + r + 1.0, y + r + 1.0)) return;
+  // A circle around the whole picture draws nothing on it; one too large for
+  // Cairo is left out.
+  const double far_x = std::max(std::fabs(x), std::fabs(x - map_.width));
+  const double far_y = std::max(std::fabs(y), std::fabs(y - map_.height));
+  if (r > std::hypot(far_x, far_y) + 1.0 || r > kReach) return;
+  Use(Batch::kThin, layer, 0.0);
+  cairo_new_sub_path(cr_);
+  // The picture's y runs down: the drawing's counter-clockwise is Cairo's
+  // negative sense, and an angle turns into its negative.
+  if (from == to) {
+    cairo_arc(cr_, x, y, r, 0.0, 2.0 * std::numbers::pi);
+  } else if (ccw) {
+    cairo_arc_negative(cr_, x, y, r, -from, -to);
+  } else {
+    cairo_arc(cr_, x, y, r, -from, -to);
+  }
+}
+
+void PngCanvas::Text(int layer, const Transform& frame, double height, std::string_view text) {
+  const Box box = frame.Apply(TextBox(height, text.size()));
+  if (!Visible(X(box.x0), Y(box.y1), X(box.x1), Y(box.y0))) return;
+  const double pixels = height * frame.Scale() * map_.scale;
+  if (!(pixels >= kSmallestText) || pixels > kReach) {
+    // Too small to read: a line where the text stands.
+    const Point a = frame.Apply(Point{0.0, 0.0});
+    const Point b = frame.Apply(Point{0.6 * height * static_cast<double>(text.size()), 0.0});
+    if (pixels <= kReach) Segment(layer, Stroke::kLine, a, b, 0.0);
+    return;
+  }
+  Flush();
+  utf8_.clear();
+  AppendUtf8(utf8_, text);
+  int rgb[3];
+  LayerRgb(layer, rgb);
+  cairo_save(cr_);
+  cairo_set_source_rgb(cr_, rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0);
+  // Glyph space (y down) -> the text's plane (y up) -> the drawing -> pixels.
+  cairo_matrix_t matrix;
+  cairo_matrix_init(&matrix, map_.scale * frame.a, -map_.scale * frame.b, -map_.scale * frame.c,
+                    map_.scale * frame.d, X(frame.e), Y(frame.f));
+  cairo_set_matrix(cr_, &matrix);
+  cairo_set_font_size(cr_, height);
+  cairo_move_to(cr_, 0.0, 0.0);
+  cairo_show_text(cr_, utf8_.c_str());
+  cairo_new_path(cr_);
+  cairo_restore(cr_);
+}
+
+void PngCanvas::Fill(int layer, const Point* points, const bool* starts, int count) {
+  Box box;
+  for (int i = 0; i < count; ++i) box.Add(Point{X(points[i].x), Y(points[i].y)});
+  if (box.empty() || !Visible(box.x0, box.y0, box.x1, box.y1)) return;
+  if (box.x0 < -kReach || box.y0 < -kReach || box.x1 > map_.width + kReach ||
+      box.y1 > map_.height + kReach) {
+    return;
+  }
+  Use(Batch::kFill, layer, 0.0);
+  for (int i = 0; i < count; ++i) {
+    const double x = X(points[i].x), y = Y(points[i].y);
+    if (starts[i]) {
+      if (i > 0) cairo_close_path(cr_);
+      cairo_move_to(cr_, x, y);
+    } else {
+      cairo_line_to(cr_, x, y);
+    }
+  }
+  cairo_close_path(cr_);
+}
+
+void PngCanvas::Missing(Point at, std::string_view) {
+  const double x = X(at.x), y = Y(at.y);
+  if (!Visible(x - kCrossArm, y - kCrossArm, x + kCrossArm, y + kCrossArm)) return;
+  Use(Batch::kCross, 0, 0.0);
+  cairo_move_to(cr_, x - kCrossArm, y - kCrossArm);
+  cairo_line_to(cr_, x + kCrossArm, y + kCrossArm);
+  cairo_move_to(cr_, x - kCrossArm, y + kCrossArm);
+  cairo_line_to(cr_, x + kCrossArm, y - kCrossArm);
+}
+
+bool PngCanvas::Write(OutputFile& out, std::string& error) {
+  Flush();
+  cairo_surface_flush(surface_);
+  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+    error = std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr_));
+    return false;
+  }
+  const cairo_status_t status = cairo_surface_write_to_png_stream(surface_, WriteChunk, &out);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = std::string("PNG encoding failed: ") + cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace orvin::view

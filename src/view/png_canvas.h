@@ -1,0 +1,57 @@
+// PNG output through Cairo: the shapes are drawn into an image surface as the
+// walk hands them over, so memory stays that of the picture however many
+// records there are; the view (and so the scale) must be known beforehand.
+#pragma once
+
+#include <string>
+
+#include "view/canvas.h"
+#include "view/extent.h"
+#include "view/output_file.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace orvin::view {
+
+class PngCanvas final : public Canvas {
+ public:
+  explicit PngCanvas(const PixelMap& map);
+  ~PngCanvas() override;
+  PngCanvas(const PngCanvas&) = delete;
+  PngCanvas& operator=(const PngCanvas&) = delete;
+
+  void Segment(int layer, Stroke stroke, Point a, Point b, double width) override;
+  void Dot(int layer, Point p) override;
+  void Circle(int layer, Point centre, double radius) override;
+  void Arc(int layer, Point centre, double radius, double from, double to, bool ccw) override;
+  void Text(int layer, const Transform& frame, double height, std::string_view text) override;
+  void Fill(int layer, const Point* points, const bool* starts, int count) override;
+  void Missing(Point at, std::string_view name) override;
+
+  /// Writes the picture as PNG; false with `error` set.
+  [[nodiscard]] bool Write(OutputFile& out, std::string& error);
+
+ private:
+  // The shapes gathered into Cairo's path since the last stroke or fill all
+  // share one style; a shape of another style flushes them first.
+  enum class Batch : unsigned char { kNone, kThin, kDashed, kWide, kDots, kFill, kCross };
+  void Use(Batch batch, int layer, double width);
+  void Flush();
+  /// Device coordinates of a drawing point.
+  [[nodiscard]] double X(double x) const { return map_.X(x); }
+  [[nodiscard]] double Y(double y) const { return map_.Y(y); }
+  /// False when the device box [x0, x1] x [y0, y1] misses the picture.
+  [[nodiscard]] bool Visible(double x0, double y0, double x1, double y1) const;
+
+  PixelMap map_;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  Batch batch_ = Batch::kNone;
+  int batch_layer_ = 0;
+  double batch_width_ = 0.0;
+  int batch_size_ = 0;
+  std::string utf8_;
+};
+
+}  // namespace orvin::view

@@ -1,0 +1,220 @@
+// The SVG picture of small record files, against drawings worked out by hand
+// from the records: y is negated (SVG's y runs down), coordinates are DXF
+// units (the records' thousandths divided by 1000), the view box is the
+// extent with 5 % of its larger side around it.
+#include <gtest/gtest.h>
+
+#include "view_test_support.h"
+
+namespace orvin::view::testing {
+namespace {
+
+// Layer colours: HSL with the hue 137.507764 degrees times the layer
+// number, saturation 0.75, lightness 0.42 (worked out with Python's colorsys).
+constexpr const char* kThin =
+    "fill=\"none\" stroke-width=\"1\" vector-effect=\"non-scaling-stroke\" "
+    "stroke-linecap=\"round\" stroke-linejoin=\"round\"";
+
+std::string Group(int layer, const std::string& colour, const std::string& body) {
+  return "<g id=\"" + std::to_string(layer) + "\" class=\"layer\" stroke=\"" + colour +
+         "\" fill=\"" + colour + "\">\n" + body + "</g>\n";
+}
+std::string Line(const std::string& d) {
+  return std::string("<path class=\"line\" ") + kThin + " d=\"" + d + "\"/>\n";
+}
+
+TEST(SvgTest, EveryRecordKindBecomesItsPathOrText) {
+  RecordDir dir;
+  dir.Add("main.orv",
+          "# a comment\n"
+          "l 1 0 0 2000 0 0 0\n"
+          "e 2 0 1000 2000 1000 0 0\n"
+          "r 3 0 2000 2000 2000 0 0.5\n"
+          "p 4 1000 3000 0. 0. 0 0\n"
+          "c 5 1000 1000 1500 1000\n"
+          "a 5 0 0 1000 0 0 1000\n"
+          "t 6 0 4000 2.5 90 0 1\n"
+          "s 1 1 0 #A&\n"
+          "s 1 0 0 #<\n");
+  const ViewResult result = dir.Run({"@/main.orv", "--size", "100x100"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  // Extent: x from -0.5 (the text, 0.5 high, turned by 90 degrees) to 2.25
+  // (the band's half width), y from 0 to 4 + 3 * 0.6 * 0.5 = 4.9; margin
+  // 0.05 * 4.9 = 0.245.
+  const std::string expected =
+      "<svg id=\"drawing\" xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" "
+      "viewBox=\"-0.745 -5.145 3.24 5.39\">\n" +
+      Group(1, "#1bbb4a", Line("M0 0L2 0")) +
+      Group(2, "#791bbb", std::string("<path class=\"dashed\" ") + kThin +
+                              " stroke-dasharray=\"6 4\" d=\"M0 -1L2 -1\"/>\n") +
+      Group(3, "#bba71b",
+            "<path class=\"wide\" fill=\"none\" stroke-width=\"0.5\" stroke-linecap=\"round\" "
+            "stroke-linejoin=\"round\" d=\"M0 -2L2 -2\"/>\n") +
+      Group(4, "#1ba1bb",
+            "<path class=\"dots\" fill=\"none\" stroke-width=\"4\" "
+            "vector-effect=\"non-scaling-stroke\" stroke-linecap=\"round\" d=\"M1 -3h0\"/>\n") +
+      // The circle through (1.5, 1) as two half arcs; the quarter arc from
+      // (1, 0) counter-clockwise to (0, 1): sweep flag 0 in SVG's y-down plane.
+      Group(5, "#bb1b72",
+            Line("M1.5 -1A0.5 0.5 0 1 0 0.5 -1A0.5 0.5 0 1 0 1.5 -1M1 0A1 1 0 0 0 0 -1")) +
+      // Height 2.5 / 5; turned by 90 degrees: the baseline runs up the page.
+      Group(6, "#43bb1b",
+            "<g class=\"text\" stroke=\"none\" font-family=\"sans-serif\">\n"
+            "<text transform=\"matrix(0 -1 1 0 0 -4)\" font-size=\"0.5\">A&amp;&lt;</text>\n"
+            "</g>\n") +
+      "</svg>";
+  EXPECT_EQ(DrawingElement(result.output), expected);
+  // The legend counts every record kind.
+  for (const char* count : {">l  1<", ">e  1<", ">r  1<", ">p  1<", ">c  1<", ">a  1<", ">t  1<",
+                            ">s  2<", ">f  0<", "#  1<", ">m  0<", ">layer 5  2<"}) {
+    EXPECT_NE(result.output.find(count), std::string::npos) << count;
+  }
+}
+
+TEST(SvgTest, PlacementsNestMirrorAndStopAtCyclesAndMissingNames) {
+  RecordDir dir;
+  dir.Add("main.orv",
+          "m 0 10000 0 2 90 0 BLK 0 0 0. 0\n"
+          "m 0 0 0 -1 0 0 BLK 0 0 0. 0\n"
+          "m 0 5000 5000 1 0 0 GONE 0 0 0. 0\n");
+  dir.Add("BLK",
+          "l 1 0 0 1000 0 0 0\n"
+          "a 1 0 0 1000 0 0 1000\n"
+          "m 0 0 0 1 0 0 INNER 0 0 0. 0\n");
+  dir.Add("INNER",
+          "c 2 0 0 500 0\n"
+          "m 0 0 0 1 0 0 BLK 0 0 0. 0\n");
+  const ViewResult result = dir.Run({"@/main.orv", "--size", "100x100"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  // At (10, 0), twice the size, turned by 90 degrees: the line (0,0)-(1,0)
+  // becomes (10,0)-(10,2), the quarter arc runs from (10,2) to (8,0) with
+  // radius 2. Mirrored at (0, 0): the line goes to (-1,0) and the arc from
+  // (-1,0) clockwise (sweep flag 1) to (0,1). INNER's circle comes at each
+  // placement with BLK's scale; its placement of BLK is a cycle, cut.
+  // Extent x -1..11, y -1..5 (GONE's cross at (5,5)), margin 0.6; the cross
+  // arms are 0.015 * 13.2 = 0.198.
+  const std::string expected =
+      "<svg id=\"drawing\" xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" "
+      "viewBox=\"-1.6 -5.6 13.2 7.2\">\n" +
+      Group(1, "#1bbb4a",
+            Line("M10 0L10 -2M10 -2A2 2 0 0 0 8 0M0 0L-1 0M-1 0A1 1 0 0 1 0 -1")) +
+      Group(2, "#791bbb",
+            Line("M11 0A1 1 0 1 0 9 0A1 1 0 1 0 11 0M0.5 0A0.5 0.5 0 1 0 -0.5 0A0.5 0.5 0 1 0 0.5 0")) +
+      "<g id=\"missing\" stroke=\"#ff0000\">\n<title>missing: GONE</title>\n"
+      "<path class=\"cross\" " + kThin +
+      " stroke-width=\"2\" d=\"M4.802 -4.802L5.198 -5.198M4.802 -5.198L5.198 -4.802\"/>\n</g>\n"
+      "</svg>";
+  EXPECT_EQ(DrawingElement(result.output), expected);
+  EXPECT_EQ(result.err,
+            "orvin-view: warning: INNER places BLK, which is already being drawn: a cycle, not followed\n"
+            "orvin-view: missing: no file for GONE (1 placement), drawn as a cross\n");
+  EXPECT_NE(result.output.find(">GONE  1<"), std::string::npos);
+}
+
+TEST(SvgTest, PlacementsNestSixteenDeep) {
+  RecordDir dir;
+  // main places F1, F1 places F2, ... : F16 is the sixteenth level, and its
+  // placement of F17 is not followed.
+  dir.Add("main.orv", "m 0 0 0 1 0 0 F1 0 0 0. 0\n");
+  for (int i = 1; i <= 17; ++i) {
+    dir.Add("F" + std::to_string(i), "p " + std::to_string(i) + " 0 0 0. 0. 0 0\nm 0 1000 0 1 0 0 F" +
+                                         std::to_string(i + 1) + " 0 0 0. 0\n");
+  }
+  const ViewResult result = dir.Run({"@/main.orv", "--bbox", "0,0,20,1"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string drawing = DrawingElement(result.output);
+  EXPECT_NE(drawing.find("d=\"M15 0h0\""), std::string::npos) << "F16 at x = 15";
+  EXPECT_EQ(drawing.find("id=\"17\""), std::string::npos);
+  EXPECT_EQ(result.err,
+            "orvin-view: warning: F16 places F17 deeper than 16 levels of placement: not followed\n");
+}
+
+TEST(SvgTest, FillFollowsTheOutlineOfTheSymbolFile) {
+  RecordDir dir;
+  // A TRACE's edges: corners 1-2, 2-4, 3-4, 3-1, each edge with either end first.
+  dir.Add("main.orv", "m 0 1000 1000 1 0 0 TRACE.000 0 0 0. 0\n");
+  dir.Add("TRACE.000",
+          "# TRACE.000\n"
+          "l 7 0 0 2000 0 0 0\n"
+          "l 7 2000 0 2000 100 0 0\n"
+          "l 7 0 100 2000 100 0 0\n"
+          "l 7 0 100 0 0 0 0\n"
+          "f 7\n");
+  const ViewResult result = dir.Run({"@/main.orv", "--bbox", "0,0,4,2", "--size", "200x100"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string expected =
+      "<svg id=\"drawing\" xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\" "
+      "viewBox=\"0 -2 4 2\">\n" +
+      Group(7, "#221bbb",
+            "<path class=\"fill\" stroke=\"none\" d=\"M1 -1L3 -1L3 -1.1L1 -1.1L1 -1Z\"/>\n" +
+                Line("M1 -1L3 -1L3 -1.1M1 -1.1L3 -1.1M1 -1.1L1 -1")) +
+      "</svg>";
+  EXPECT_EQ(DrawingElement(result.output), expected);
+}
+
+TEST(SvgTest, PlacedNamesUseTheBlockFileNames) {
+  RecordDir dir;
+  // An anonymous block *U3 is written to the file $U3; a name of more than
+  // 40 characters to a file of its first 40.
+  dir.Add("main.orv",
+          "m 0 0 0 1 0 0 *U3 0 0 0. 0\n"
+          "m 0 0 0 1 0 0 ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefgh 0 0 0. 0\n"
+          "m 0 0 0 1 0 0 TWO WORDS 0 0 0. 0\n");
+  dir.Add("$U3", "l 1 0 0 1000 0 0 0\n");
+  dir.Add("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd", "l 2 0 0 2000 0 0 0\n");
+  dir.Add("TWO WORDS", "l 3 0 0 3000 0 0 0\n");
+  const ViewResult result = dir.Run({"@/main.orv", "--bbox", "0,0,4,2"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::string drawing = DrawingElement(result.output);
+  EXPECT_NE(drawing.find(Line("M0 0L1 0")), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find(Line("M0 0L2 0")), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find(Line("M0 0L3 0")), std::string::npos) << drawing;
+}
+
+TEST(SvgTest, LayersOptionDrawsOnlyThoseLayers) {
+  RecordDir dir;
+  dir.Add("main.orv",
+          "l 1 0 0 1000 0 0 0\n"
+          "l 5 0 0 2000 0 0 0\n"
+          "c 49 0 0 500 0\n");
+  const ViewResult result = dir.Run({"@/main.orv", "--layers", "5,49", "--bbox", "0,0,1,1"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string drawing = DrawingElement(result.output);
+  EXPECT_EQ(drawing.find("id=\"1\""), std::string::npos);
+  EXPECT_NE(drawing.find("id=\"5\""), std::string::npos);
+  EXPECT_NE(drawing.find("id=\"49\""), std::string::npos);
+  EXPECT_NE(result.output.find(">layer 1  1  (hidden)<"), std::string::npos);
+}
+
+TEST(SvgTest, TextFactorScalesTheHeight) {
+  RecordDir dir;
+  dir.Add("main.orv", "t 1 0 0 1 0 0 1\ns 1 0 0 #X\n");
+  const ViewResult result = dir.Run({"@/main.orv", "--text-factor", "2", "--bbox", "0,0,1,1"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.output.find("<text transform=\"matrix(1 0 0 1 0 0)\" font-size=\"0.5\">X</text>"),
+            std::string::npos)
+      << result.output;
+}
+
+TEST(SvgTest, DamagedLinesAreReportedAndSkipped) {
+  RecordDir dir;
+  dir.Add("main.orv",
+          "l 1 0 0\n"
+          "q 1 2 3\n"
+          "l 1 0 0 1000 0 0 0\n"
+          "c 1 nan 0 1 0\n"
+          "l 1 0 0 1000 0 0 x\n");
+  const ViewResult result = dir.Run({"@/main.orv", "--bbox", "0,0,1,1"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "orvin-view: warning: main.orv:1: not a record: l 1 0 0\n"
+            "orvin-view: warning: main.orv:2: not a record: q 1 2 3\n"
+            "orvin-view: warning: main.orv:4: not a record: c 1 nan 0 1 0\n"
+            "orvin-view: warning: main.orv: 1 more lines that are not records\n");
+  EXPECT_NE(DrawingElement(result.output).find(Line("M0 0L1 0")), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvin::view::testing
