@@ -28,7 +28,7 @@ struct CodeForm {
   int high;
 };
 
-// note [code lines]
+// note [pair codes]
 // Only these codes start a pair, each written with exactly its form's number
 // of digits: no leading 0 (a "05" or "010" is no code), no two-digit code
 // from 80 up, no three-digit code but 999, nothing longer. A line with any

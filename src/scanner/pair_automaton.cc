@@ -8,7 +8,7 @@ namespace {
 /// The character automaton's states. An attempt starts at a line start in
 /// kLineStart; kMidLine, the start inside a line, reads nothing (note
 /// [line-by-line resync]). The code line's states follow the digits read so
-/// far, as note [code lines] allows them; each value line loops in one state
+/// far, as note [pair codes] allows them; each value line loops in one state
 /// until its newline, into the state that accepts the pair.
 enum CharState : uint8_t {
   kMidLine = 0,
@@ -240,7 +240,7 @@ constexpr int16_t CodeLine(const char* p, std::size_t available, int& code, std:
   return kPairEnd;
 }
 
-// The code-line readers against kCodeForms (note [code lines]): every code of
+// The code-line readers against kCodeForms (note [pair codes]): every code of
 // one to three digits and the four-digit codes that start like shorter ones,
 // behind one space and behind two, followed by the value line "1", which
 // every kind of value allows. The character automaton must
@@ -508,7 +508,7 @@ int16_t PairAutomaton::Accept(int length, int last, int state) {
   previous_char_ = static_cast<int16_t>(last);
   const int16_t rule = kRuleOfState[state];
   // The code's digits end right before the code line's newline; how many
-  // there are follows from the rule (note [code lines]).
+  // there are follows from the rule (note [pair codes]).
   const int digits = kCodeDigits[rule];
   code_ = code_lines::CodeValue(token_text_ + value_start_ - 1 - digits, digits);
   UpdateBlockReady();

@@ -72,7 +72,7 @@ inline std::size_t FirstFlagged(uint64_t flags) { return static_cast<std::size_t
 /// puts them; the fourth is the line's newline) as the quick window takes
 /// it, with its `code`: a text code right-justified in three columns ("  0")
 /// or a real one (" 10"). kPairEnd for every other line, which
-/// MatchAnyInBlock then reads. Held against kCodeForms (note [code lines]).
+/// MatchAnyInBlock then reads. Held against kCodeForms (note [pair codes]).
 constexpr int16_t QuickCodeLine(uint32_t head, int& code) {
   const unsigned second = ((head >> 8) & 0xFFu) - unsigned{'0'};
   const unsigned third = ((head >> 16) & 0xFFu) - unsigned{'0'};
