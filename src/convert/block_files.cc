@@ -6,7 +6,6 @@
 
 #include "convert/record_writer.h"
 #include "platform/block_file_name.h"
-#include "platform/cut_copy.h"
 #include "platform/file_system.h"
 
 namespace orvin {
@@ -20,13 +19,8 @@ void WriteNamed(DosTextWriter& errors, const char* before, const char* name, con
 
 }  // namespace
 
-void SetSymbolName(ConvertContext& context, const char* text) {
-  CutCopy(context.symbol_name, text, sizeof(context.symbol_name) - 1);
-}
-
-bool MayWriteNamed(ConvertContext& context) {
+bool MayWriteNamed(const ConvertContext& context, const char* name) {
   DosTextWriter& errors = context.streams.standard_error;
-  const char* name = context.symbol_name;
   const std::string path(name);
   if (path.empty() || path == "." || path == "..") {
     WriteNamed(errors, "Error: couldn't open ", name, " for write.\n");
@@ -46,11 +40,10 @@ bool MayWriteNamed(ConvertContext& context) {
   return true;
 }
 
-bool OpenNamedOutput(ConvertContext& context, DosTextWriter& file) {
-  if (!MayWriteNamed(context)) return false;
-  DosTextWriter& errors = context.streams.standard_error;
-  const char* name = context.symbol_name;
-  if (context.written_symbols.Holds(name)) {
+bool BlockFiles::OpenBlockFile(const char* name) {
+  if (!MayWriteNamed(context_, name)) return false;
+  DosTextWriter& errors = context_.streams.standard_error;
+  if (symbols_.Holds(name)) {
     WriteNamed(errors, "Error: ", name, " is a symbol file.\n");
     return false;
   }
@@ -58,7 +51,7 @@ bool OpenNamedOutput(ConvertContext& context, DosTextWriter& file) {
   // a link under the name must not lead its records into a file elsewhere.
   // The name is removed (a directory stays) and made anew, exclusively.
   RemoveName(name);
-  if (file.CreateNewFile(name) != DosTextWriter::CreateResult::kCreated) {
+  if (block_file_.CreateNewFile(name) != DosTextWriter::CreateResult::kCreated) {
     WriteNamed(errors, "Error: couldn't open ", name, " for write.\n");
     return false;
   }
@@ -68,8 +61,8 @@ bool OpenNamedOutput(ConvertContext& context, DosTextWriter& file) {
 bool BlockFiles::Begin() {
   assert(!block_file_.is_open() && "blocks do not nest");
   const GroupStore& store = context_.store;
-  SetSymbolName(context_, store.Text(2));
-  char* name = context_.symbol_name;
+  SymbolNameText name;
+  CutSymbolName(name, store.Text(2));
   // note [symbol name characters]: one warning per block, showing the name
   // before its substitutions.
   if (HasForbiddenNameChar(name)) {
@@ -77,21 +70,21 @@ bool BlockFiles::Begin() {
                ".  Substituting '$' for it.\n");
   }
   BlockFileName(name, name);
-  if (!OpenNamedOutput(context_, block_file_)) return false;
+  if (!OpenBlockFile(name)) return false;
   return_stream_ = context_.streams.current_output;
   context_.streams.current_output = &block_file_;
   // note [origin rounding]: the base point times 1000 is rounded once to a
   // 32-bit real; entity coordinates keep their full double product, so a
   // point on the base point comes out as the rounding residual.
-  context_.origin.x = static_cast<float>(static_cast<double>(store.Real(10)) * COORD_SCALE);
-  context_.origin.y = static_cast<float>(static_cast<double>(store.Real(20)) * COORD_SCALE);
+  origin_.x = static_cast<float>(static_cast<double>(store.Real(10)) * COORD_SCALE);
+  origin_.y = static_cast<float>(static_cast<double>(store.Real(20)) * COORD_SCALE);
   return true;
 }
 
 bool BlockFiles::End() {
   assert(block_file_.is_open() && return_stream_ != nullptr);
   const bool written = CloseBlockFile();
-  context_.origin = Origin{};
+  origin_ = Origin{};
   return written;
 }
 

@@ -1,32 +1,25 @@
 // Block files: each DXF block's entities go to a file named after the block,
-// relative to its base point. Also the naming and opening rules that block
-// files and symbol files share: names stay in the current directory, no such
-// file may replace the run's input or its o file, and none is written through
-// a link.
+// relative to its base point, which the block files keep as the Origin that
+// every entity reads. Also the naming rule that block files and symbol files
+// share: no such file may replace the run's input or its o file.
 #pragma once
 
 #include "convert/convert_context.h"
+#include "convert/symbol_names.h"
 #include "platform/text_writer.h"
 
 namespace orvin {
 
-/// Copies the first 40 characters of `text` into SymbolName.
-void SetSymbolName(ConvertContext& context, const char* text);
-
-/// False (with its message on standard error) when SymbolName may not name an
+/// False (with its message on standard error) when `name` may not name an
 /// output here: "", ".", "..", the input file or the o file.
-[[nodiscard]] bool MayWriteNamed(ConvertContext& context);
+[[nodiscard]] bool MayWriteNamed(const ConvertContext& context, const char* name);
 
-/// Opens the block file `file` under SymbolName in the current directory as a
-/// new file in place of whatever file or link stood there. False (with its
-/// message) when the name may not be written (see MayWriteNamed), is a symbol
-/// file of this run, or is a directory or a name the file system refuses.
-[[nodiscard]] bool OpenNamedOutput(ConvertContext& context, DosTextWriter& file);
-
-/// The block-start and block-end actions and the open block file.
+/// The block-start and block-end actions, the open block file and the Origin.
 class BlockFiles {
  public:
-  explicit BlockFiles(ConvertContext& context) : context_(context) {}
+  /// `symbols` are the symbol files of the run, which no block file replaces.
+  BlockFiles(ConvertContext& context, const WrittenSymbols& symbols)
+      : context_(context), symbols_(symbols) {}
 
   /// Opens the block file and makes it the current output. False (with its
   /// message written) when the file may not or cannot be created.
@@ -37,14 +30,25 @@ class BlockFiles {
   /// false when its writes failed.
   [[nodiscard]] bool CloseAtExit();
 
+  /// (0, 0) outside blocks, the open block's base point inside one.
+  [[nodiscard]] const Origin& origin() const { return origin_; }
+
  private:
+  /// Opens the block file under `name` in the current directory as a new
+  /// file in place of whatever file or link stood there. False (with its
+  /// message) when the name may not be written (see MayWriteNamed), is a
+  /// symbol file of this run, or is a directory or a name the file system
+  /// refuses.
+  [[nodiscard]] bool OpenBlockFile(const char* name);
   /// Closes the block file and restores the return stream; false (with its
   /// message) when a write of the file failed.
   [[nodiscard]] bool CloseBlockFile();
 
   ConvertContext& context_;
+  const WrittenSymbols& symbols_;
   DosTextWriter block_file_;
   DosTextWriter* return_stream_ = nullptr;
+  Origin origin_;
 };
 
 }  // namespace orvin

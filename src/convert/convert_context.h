@@ -1,13 +1,14 @@
-// The state that the conversion actions share: the GroupStore they read, the
-// streams, the options, the layer map, the Origin, SymbolName and the symbol
-// counters. One context per run, built by the driver.
+// The read-mostly state that the conversion actions share: the GroupStore
+// they read, the streams, the options, the layer map and the identities of
+// the run's input and o file. One context per run, built by the driver. What
+// one family of actions changes (the Origin, the symbol counters, the names)
+// belongs to that family.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "convert/layer_map.h"
-#include "convert/symbol_names.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/run_streams.h"
@@ -41,14 +42,6 @@ struct ConvertContext {
   ConvertOptions& options;
   Console& console;
   LayerMap layers;
-  Origin origin;
-  /// The current block, symbol file or inserted block name, at most 40 characters.
-  char symbol_name[41] = {};
-  /// First free SOLID.nnn and TRACE.nnn numbers; they never wrap.
-  int32_t next_solid_number = 0;
-  int32_t next_trace_number = 0;
-  /// The symbol files of this run, which no block file may replace.
-  WrittenSymbols written_symbols;
   /// The input file and the o option's file, which no other output may replace.
   FileIdentity input_file;
   FileIdentity output_file;

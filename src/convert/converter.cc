@@ -5,11 +5,11 @@ namespace orvin {
 Converter::Converter(ConvertContext& context)
     : context_(context),
       dialogue_(context),
-      entities_(context),
-      polyline_(context),
-      blocks_(context),
-      inserts_(context),
-      symbols_(context) {}
+      blocks_(context, written_symbols_),
+      entities_(context, blocks_.origin()),
+      polyline_(context, blocks_.origin()),
+      inserts_(context, blocks_.origin()),
+      symbols_(context, blocks_.origin(), written_symbols_) {}
 
 // One case per action and no default: an action without its case stops the
 // build in every configuration.

@@ -20,15 +20,20 @@ class Converter final : public ActionSink {
   explicit Converter(ConvertContext& context);
 
   [[nodiscard]] bool OnReduce(grammar::Action action, int rule) override;
+  /// The first SOLID.nnn and TRACE.nnn numbers, found free at the start.
+  void SetFirstSymbolNumbers(int32_t solid, int32_t trace) { symbols_.SetFirstNumbers(solid, trace); }
   /// Closes a block file that a stopped parse left open; false when its output was lost.
   [[nodiscard]] bool Finish();
 
  private:
   ConvertContext& context_;
+  /// Written by the symbol files, read by the block files.
+  WrittenSymbols written_symbols_;
   LayerDialogue dialogue_;
+  /// Owns the Origin, which the entity families below read.
+  BlockFiles blocks_;
   SimpleEntities entities_;
   Polyline polyline_;
-  BlockFiles blocks_;
   Inserts inserts_;
   SymbolFiles symbols_;
 };

@@ -1,6 +1,6 @@
 #include "convert/inserts.h"
 
-#include "convert/block_files.h"
+#include "convert/symbol_names.h"
 #include "convert/record_writer.h"
 
 namespace orvin {
@@ -14,13 +14,13 @@ void Inserts::Start() {
 
 void Inserts::End() {
   const GroupStore& store = context_.store;
-  SetSymbolName(context_, store.Text(2));
+  SymbolNameText name;
+  CutSymbolName(name, store.Text(2));
   const int16_t layer = context_.options.literal_mode != 0 ? context_.LookupLayer() : 0;
   WriteSymbolRecord(*context_.streams.current_output, layer,
-                    OutputCoord(store.Real(10), context_.origin.x),
-                    OutputCoord(store.Real(20), context_.origin.y),
+                    OutputCoord(store.Real(10), origin_.x), OutputCoord(store.Real(20), origin_.y),
                     static_cast<double>(store.Real(41)), static_cast<double>(store.Real(50)),
-                    context_.symbol_name);
+                    name);
 }
 
 }  // namespace orvin

@@ -10,7 +10,8 @@ namespace orvin {
 /// The INSERT start and end actions.
 class Inserts {
  public:
-  explicit Inserts(ConvertContext& context) : context_(context) {}
+  /// `origin` is the Origin of the current output.
+  Inserts(ConvertContext& context, const Origin& origin) : context_(context), origin_(origin) {}
 
   /// Group 50 := 0.0, group 41 := 1.0.
   void Start();
@@ -19,6 +20,7 @@ class Inserts {
 
  private:
   ConvertContext& context_;
+  const Origin& origin_;
 };
 
 }  // namespace orvin

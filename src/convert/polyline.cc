@@ -8,7 +8,8 @@ namespace orvin {
 // A polyline may have any number of vertices; none is dropped. The list is
 // cleared, not freed, by each header action, so after the first polyline of a
 // size no vertex allocates, and memory is bounded by the longest polyline.
-Polyline::Polyline(ConvertContext& context) : context_(context) {
+Polyline::Polyline(ConvertContext& context, const Origin& origin)
+    : context_(context), origin_(origin) {
   vertices_.reserve(kInitialCapacity);
 }
 
@@ -39,9 +40,8 @@ void Polyline::Vertex() {
 }
 
 void Polyline::WriteSegment(const StoredVertex& from, const StoredVertex& to) {
-  const Origin& origin = context_.origin;
-  const double ox = static_cast<double>(origin.x);
-  const double oy = static_cast<double>(origin.y);
+  const double ox = static_cast<double>(origin_.x);
+  const double oy = static_cast<double>(origin_.y);
   WriteSegmentRecord(*context_.streams.current_output, 'r', context_.LookupLayer(),
                      static_cast<double>(from.x) - ox, static_cast<double>(from.y) - oy,
                      static_cast<double>(to.x) - ox, static_cast<double>(to.y) - oy,

@@ -16,7 +16,8 @@ class Polyline {
   /// Vertices held without growing the list; longer polylines grow it once.
   static constexpr std::size_t kInitialCapacity = 50;
 
-  explicit Polyline(ConvertContext& context);
+  /// `origin` is the Origin of the current output.
+  Polyline(ConvertContext& context, const Origin& origin);
 
   /// After the POLYLINE keyword: group 70 := 0, group 40 := 0.0.
   void Start();
@@ -40,6 +41,7 @@ class Polyline {
   void WriteSegment(const StoredVertex& from, const StoredVertex& to);
 
   ConvertContext& context_;
+  const Origin& origin_;
   /// note [vertex list]: cleared per polyline, its capacity kept.
   std::vector<StoredVertex> vertices_;
   int16_t closed_flag_ = 0;

@@ -8,17 +8,16 @@
 
 namespace orvin {
 
-SimpleEntities::SimpleEntities(ConvertContext& context)
-    : context_(context), pi_(std::acos(-1.0)) {}
+SimpleEntities::SimpleEntities(ConvertContext& context, const Origin& origin)
+    : context_(context), origin_(origin), pi_(std::acos(-1.0)) {}
 
 void SimpleEntities::Line() {
   const GroupStore& store = context_.store;
-  const Origin& origin = context_.origin;
   const int16_t layer = context_.LookupLayer();
-  const double x1 = OutputCoord(store.Real(10), origin.x);
-  const double y1 = OutputCoord(store.Real(20), origin.y);
-  const double x2 = OutputCoord(store.Real(11), origin.x);
-  const double y2 = OutputCoord(store.Real(21), origin.y);
+  const double x1 = OutputCoord(store.Real(10), origin_.x);
+  const double y1 = OutputCoord(store.Real(20), origin_.y);
+  const double x2 = OutputCoord(store.Real(11), origin_.x);
+  const double y2 = OutputCoord(store.Real(21), origin_.y);
   DosTextWriter& out = *context_.streams.current_output;
   if (context_.options.literal_mode == 0 && layer == 49) {
     WriteSegmentRecord(out, 'e', 49, x1, y1, x2, y2, 0.0);
@@ -31,20 +30,19 @@ void SimpleEntities::Point() {
   const GroupStore& store = context_.store;
   const int16_t layer = context_.LookupLayer();
   WritePointRecord(*context_.streams.current_output, layer,
-                   OutputCoord(store.Real(10), context_.origin.x),
-                   OutputCoord(store.Real(20), context_.origin.y));
+                   OutputCoord(store.Real(10), origin_.x),
+                   OutputCoord(store.Real(20), origin_.y));
 }
 
 // The point at angle 0 is formed from centre x plus radius in double, and only
 // that sum is scaled: (X + R) * 1000 need not equal X * 1000 + R * 1000.
 void SimpleEntities::Circle() {
   const GroupStore& store = context_.store;
-  const Origin& origin = context_.origin;
   const int16_t layer = context_.LookupLayer();
-  const double cx = OutputCoord(store.Real(10), origin.x);
-  const double cy = OutputCoord(store.Real(20), origin.y);
+  const double cx = OutputCoord(store.Real(10), origin_.x);
+  const double cy = OutputCoord(store.Real(20), origin_.y);
   const double sum = static_cast<double>(store.Real(10)) + static_cast<double>(store.Real(40));
-  const double px = sum * COORD_SCALE - static_cast<double>(origin.x);
+  const double px = sum * COORD_SCALE - static_cast<double>(origin_.x);
   WriteCircleRecord(*context_.streams.current_output, layer, cx, cy, px, cy);
 }
 
@@ -65,10 +63,9 @@ void SimpleEntities::ArcPoint(float degrees, float radius, float cx, float cy, f
 
 void SimpleEntities::Arc() {
   const GroupStore& store = context_.store;
-  const Origin& origin = context_.origin;
   const int16_t layer = context_.LookupLayer();
-  const float cx = static_cast<float>(OutputCoord(store.Real(10), origin.x));
-  const float cy = static_cast<float>(OutputCoord(store.Real(20), origin.y));
+  const float cx = static_cast<float>(OutputCoord(store.Real(10), origin_.x));
+  const float cy = static_cast<float>(OutputCoord(store.Real(20), origin_.y));
   const float r = static_cast<float>(static_cast<double>(store.Real(40)) * COORD_SCALE);
   float sx = 0.0f;
   float sy = 0.0f;
@@ -85,13 +82,12 @@ void SimpleEntities::DimensionStart() { context_.store.SetInt(70, 0); }
 
 void SimpleEntities::DimensionLine(int x_code, int y_code, int x2_code, int y2_code) {
   const GroupStore& store = context_.store;
-  const Origin& origin = context_.origin;
   const int16_t layer = context_.LookupLayer();
   WriteSegmentRecord(*context_.streams.current_output, 'l', layer,
-                     OutputCoord(store.Real(x_code), origin.x),
-                     OutputCoord(store.Real(y_code), origin.y),
-                     OutputCoord(store.Real(x2_code), origin.x),
-                     OutputCoord(store.Real(y2_code), origin.y), 0.0);
+                     OutputCoord(store.Real(x_code), origin_.x),
+                     OutputCoord(store.Real(y_code), origin_.y),
+                     OutputCoord(store.Real(x2_code), origin_.x),
+                     OutputCoord(store.Real(y2_code), origin_.y), 0.0);
 }
 
 // The type is the group-70 value with bit 7 cleared; the other flag bits stay,
@@ -117,13 +113,12 @@ void SimpleEntities::TextStart() {
 // significands fit in 53 bits), so 5 * float(0.2) is written as 1.
 void SimpleEntities::Text() {
   const GroupStore& store = context_.store;
-  const Origin& origin = context_.origin;
   DosTextWriter& out = *context_.streams.current_output;
   const int16_t layer = context_.LookupLayer();
   const double height =
       static_cast<double>(context_.options.text_factor) * static_cast<double>(store.Real(40));
-  WriteTextRecord(out, layer, OutputCoord(store.Real(10), origin.x),
-                  OutputCoord(store.Real(20), origin.y), height,
+  WriteTextRecord(out, layer, OutputCoord(store.Real(10), origin_.x),
+                  OutputCoord(store.Real(20), origin_.y), height,
                   static_cast<double>(store.Real(50)));
   const char* text = store.Text(1);
   std::size_t left = std::strlen(text);

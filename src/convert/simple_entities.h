@@ -14,7 +14,8 @@ class SimpleEntities {
   /// The longest piece of a text that one "s" record carries.
   static constexpr int kTextChunkSize = 40;
 
-  explicit SimpleEntities(ConvertContext& context);
+  /// `origin` is the Origin of the current output.
+  SimpleEntities(ConvertContext& context, const Origin& origin);
 
   /// LINE and 3DLINE: one "l" record, or "e" for layer 49 outside LiteralMode.
   void Line();
@@ -46,6 +47,7 @@ class SimpleEntities {
   void ArcPoint(float degrees, float radius, float cx, float cy, float& x, float& y) const;
 
   ConvertContext& context_;
+  const Origin& origin_;
   /// The arc cosine of -1.0.
   const double pi_;
 };

@@ -25,15 +25,15 @@ constexpr SymbolFiles::Edge k3dFaceEdges[4] = {{0, 1, false}, {1, 2, false}, {2,
 }  // namespace
 
 bool SymbolFiles::Trace() {
-  return WriteSymbol(SymbolKind::kTrace, context_.next_trace_number, kTraceEdges);
+  return WriteSymbol(SymbolKind::kTrace, next_trace_number_, kTraceEdges);
 }
 
 bool SymbolFiles::Solid() {
-  return WriteSymbol(SymbolKind::kSolid, context_.next_solid_number,
+  return WriteSymbol(SymbolKind::kSolid, next_solid_number_,
                      is_3dface_ ? k3dFaceEdges : kSolidEdges);
 }
 
-bool SymbolFiles::CreateSymbolFile(SymbolKind kind, int32_t& counter) {
+bool SymbolFiles::CreateSymbolFile(SymbolKind kind, int32_t& counter, SymbolNameText& name) {
   // note [free symbol numbers]: the first free numbers are found once at the
   // start, but a block file of this run or another run in the same directory
   // may take a name later; each file is created exclusively, and a taken
@@ -42,12 +42,11 @@ bool SymbolFiles::CreateSymbolFile(SymbolKind kind, int32_t& counter) {
     assert(counter >= 0 && counter < std::numeric_limits<int32_t>::max());
     const int32_t number = counter;
     ++counter;
-    FormatSymbolName(context_.symbol_name, kind, number);
-    if (!MayWriteNamed(context_)) return false;
-    const char* name = context_.symbol_name;
+    FormatSymbolName(name, kind, number);
+    if (!MayWriteNamed(context_, name)) return false;
     const DosTextWriter::CreateResult created = symbol_file_.CreateNewFile(name);
     if (created == DosTextWriter::CreateResult::kCreated) {
-      context_.written_symbols.Add(kind, number);
+      written_.Add(kind, number);
       return true;
     }
     if (created == DosTextWriter::CreateResult::kFailed || IsDirectory(name) ||
@@ -63,40 +62,38 @@ bool SymbolFiles::CreateSymbolFile(SymbolKind kind, int32_t& counter) {
 
 bool SymbolFiles::WriteSymbol(SymbolKind kind, int32_t& counter, const Edge (&edges)[4]) {
   const GroupStore& store = context_.store;
-  if (!CreateSymbolFile(kind, counter)) return false;
+  SymbolNameText name;
+  if (!CreateSymbolFile(kind, counter, name)) return false;
 
-  const Origin saved = context_.origin;
+  // The outline is drawn relative to corner 1, its own origin.
   // note [origin rounding]: corner 1 times 1000, rounded once to 32 bits.
-  context_.origin.x = static_cast<float>(static_cast<double>(store.Real(10)) * COORD_SCALE);
-  context_.origin.y = static_cast<float>(static_cast<double>(store.Real(20)) * COORD_SCALE);
-  const Origin& origin = context_.origin;
+  const Origin corner_1{static_cast<float>(static_cast<double>(store.Real(10)) * COORD_SCALE),
+                        static_cast<float>(static_cast<double>(store.Real(20)) * COORD_SCALE)};
   const int16_t layer = context_.LookupLayer();
   const bool corners_3_4_equal = store.Real(12) == store.Real(13) && store.Real(22) == store.Real(23);
 
-  WriteNoteRecord(symbol_file_, context_.symbol_name);
+  WriteNoteRecord(symbol_file_, name);
   for (const Edge& edge : edges) {
     if (edge.skip_if_3_is_4 && corners_3_4_equal) continue;
-    WriteSegmentRecord(symbol_file_, 'l', layer, OutputCoord(store.Real(10 + edge.from), origin.x),
-                       OutputCoord(store.Real(20 + edge.from), origin.y),
-                       OutputCoord(store.Real(10 + edge.to), origin.x),
-                       OutputCoord(store.Real(20 + edge.to), origin.y), 0.0);
+    WriteSegmentRecord(symbol_file_, 'l', layer,
+                       OutputCoord(store.Real(10 + edge.from), corner_1.x),
+                       OutputCoord(store.Real(20 + edge.from), corner_1.y),
+                       OutputCoord(store.Real(10 + edge.to), corner_1.x),
+                       OutputCoord(store.Real(20 + edge.to), corner_1.y), 0.0);
   }
   WriteFillRecord(symbol_file_, layer);
-  const bool written = symbol_file_.Close();
-  context_.origin = saved;
-  if (!written) {
+  if (!symbol_file_.Close()) {
     DosTextWriter& errors = context_.streams.standard_error;
     errors.Write("Error: couldn't write ");
-    errors.Write(context_.symbol_name);
+    errors.Write(name);
     errors.Write(".\n");
     return false;
   }
 
   const int16_t placed_layer = context_.options.literal_mode != 0 ? layer : 0;
   WriteSymbolRecord(*context_.streams.current_output, placed_layer,
-                    OutputCoord(store.Real(10), context_.origin.x),
-                    OutputCoord(store.Real(20), context_.origin.y), 1.0, 0.0,
-                    context_.symbol_name);
+                    OutputCoord(store.Real(10), origin_.x), OutputCoord(store.Real(20), origin_.y),
+                    1.0, 0.0, name);
   return true;
 }
 

@@ -22,7 +22,19 @@ class SymbolFiles {
     bool skip_if_3_is_4;
   };
 
-  explicit SymbolFiles(ConvertContext& context) : context_(context) {}
+  /// `origin` is the Origin of the current output, where the "m" records
+  /// go; `written` gets each symbol file that the run makes.
+  SymbolFiles(ConvertContext& context, const Origin& origin, WrittenSymbols& written)
+      : context_(context), origin_(origin), written_(written) {}
+
+  /// The first SOLID.nnn and TRACE.nnn numbers to try, found free at the start.
+  void SetFirstNumbers(int32_t solid, int32_t trace) {
+    next_solid_number_ = solid;
+    next_trace_number_ = trace;
+  }
+  /// The numbers that the next SOLID (or 3DFACE) and TRACE try first.
+  [[nodiscard]] int32_t next_solid_number() const { return next_solid_number_; }
+  [[nodiscard]] int32_t next_trace_number() const { return next_trace_number_; }
 
   /// Notes which keyword began the entity that the SOLID action will convert.
   void NoteKeyword(bool is_3dface) { is_3dface_ = is_3dface; }
@@ -36,12 +48,17 @@ class SymbolFiles {
   /// Writes the next symbol file of `kind` and its "m" record.
   [[nodiscard]] bool WriteSymbol(SymbolKind kind, int32_t& counter, const Edge (&edges)[4]);
   /// Creates the symbol file of the counter's number, or of the next free one
-  /// when that name is taken by now; the name goes to SymbolName. False after
-  /// its message.
-  [[nodiscard]] bool CreateSymbolFile(SymbolKind kind, int32_t& counter);
+  /// when that name is taken by now, and gives its name. False after its
+  /// message.
+  [[nodiscard]] bool CreateSymbolFile(SymbolKind kind, int32_t& counter, SymbolNameText& name);
 
   ConvertContext& context_;
+  const Origin& origin_;
+  WrittenSymbols& written_;
   DosTextWriter symbol_file_;
+  /// The counters only grow and never wrap.
+  int32_t next_solid_number_ = 0;
+  int32_t next_trace_number_ = 0;
   bool is_3dface_ = false;
 };
 

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/cut_copy.h"
+
 namespace orvin {
 namespace {
 
@@ -18,7 +20,9 @@ const char* SymbolPrefix(SymbolKind kind) {
   return kind == SymbolKind::kSolid ? "SOLID." : "TRACE.";
 }
 
-void FormatSymbolName(char (&name)[41], SymbolKind kind, int32_t number) {
+void CutSymbolName(SymbolNameText& name, const char* text) { CutCopy(name, text, kSymbolNameLength); }
+
+void FormatSymbolName(SymbolNameText& name, SymbolKind kind, int32_t number) {
   assert(number >= 0);
   char digits[16];
   const auto result = std::to_chars(digits, digits + sizeof(digits), number);
@@ -58,7 +62,7 @@ bool WrittenSymbols::Holds(const char* name) const {
     const auto parsed = std::from_chars(digits, end, number);
     if (parsed.ec != std::errc() || parsed.ptr != end || number < 0) return false;
     // Only the name the run itself forms: SOLID.0001 is no name of number 1.
-    char formed[41];
+    SymbolNameText formed;
     FormatSymbolName(formed, kind, number);
     return std::strcmp(formed, name) == 0 && Holds(kind, number);
   }

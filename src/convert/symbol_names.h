@@ -1,12 +1,20 @@
-// The names of the symbol files, SOLID.nnn and TRACE.nnn, and the record of
-// the ones that one run has written, so that a block file of the same run
-// never replaces one of them.
+// Symbol names: the names of blocks, of inserted blocks and of the symbol
+// files SOLID.nnn and TRACE.nnn, and the record of the symbol files that one
+// run has written, so that a block file of the same run never replaces one.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/block_file_name.h"
+
 namespace orvin {
+
+/// A symbol name (at most kSymbolNameLength characters) and its terminating NUL.
+using SymbolNameText = char[kSymbolNameLength + 1];
+
+/// Copies the first kSymbolNameLength characters of `text` into `name`.
+void CutSymbolName(SymbolNameText& name, const char* text);
 
 /// The two families of symbol files.
 enum class SymbolKind : uint8_t { kSolid, kTrace };
@@ -16,7 +24,7 @@ enum class SymbolKind : uint8_t { kSolid, kTrace };
 
 /// The name of symbol file `number` (not negative): the prefix and at least
 /// three digits, zero-filled.
-void FormatSymbolName(char (&name)[41], SymbolKind kind, int32_t number);
+void FormatSymbolName(SymbolNameText& name, SymbolKind kind, int32_t number);
 
 /// The symbol files written so far in one run, as runs of numbers.
 class WrittenSymbols {

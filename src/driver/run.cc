@@ -80,8 +80,7 @@ int Run::Steps(int argc, const char* const* argv) {
   if (OpenInput() != 0) return 1;
   context_.input_file = IdentifyFile(options_.input_path);
 
-  context_.next_solid_number = FirstFreeNumber("SOLID");
-  context_.next_trace_number = FirstFreeNumber("TRACE");
+  converter_.SetFirstSymbolNumbers(FirstFreeNumber("SOLID"), FirstFreeNumber("TRACE"));
 
   if (options_.debug_level == 1) {
     RunLexerTrace(scanner_, store_, streams_.standard_output);

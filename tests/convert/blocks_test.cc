@@ -40,8 +40,9 @@ class BlockFilesTest : public testing::WorkDirTest {
     inserts_.End();
   }
 
-  BlockFiles blocks_{context_};
-  Inserts inserts_{context_};
+  WrittenSymbols written_;
+  BlockFiles blocks_{context_, written_};
+  Inserts inserts_{context_, blocks_.origin()};
 };
 
 const std::string kWarning = ".  Substituting '$' for it.\r\n";
@@ -71,7 +72,7 @@ TEST_F(BlockFilesTest, FileNameFromBlockName) {
     SCOPED_TRACE(c.block_name);
     BeginBlock(c.block_name, 0.0f, 0.0f);
     ASSERT_TRUE(blocks_.Begin());
-    EXPECT_STREQ(context_.symbol_name, c.file_name);
+    EXPECT_EQ(WorkFiles(), std::vector<std::string>{c.file_name});
     EXPECT_TRUE(blocks_.End());
     errors += c.message;
     EXPECT_EQ(Errors(), errors);
@@ -90,14 +91,14 @@ TEST_F(BlockFilesTest, BlockSwitchesOutputAndOrigin) {
   BeginBlock("DOOR", 2.0f, 3.0f);
   ASSERT_TRUE(blocks_.Begin());
   EXPECT_NE(streams_.current_output, &streams_.output_file);
-  EXPECT_EQ(context_.origin.x, 2000.0f);
-  EXPECT_EQ(context_.origin.y, 3000.0f);
+  EXPECT_EQ(blocks_.origin().x, 2000.0f);
+  EXPECT_EQ(blocks_.origin().y, 3000.0f);
   Insert("WINDOW", 2.0f, 3.0f);
   Insert("*U3", 4.0f, 3.0f);
   ASSERT_TRUE(blocks_.End());
   EXPECT_EQ(streams_.current_output, &streams_.output_file);
-  EXPECT_EQ(context_.origin.x, 0.0f);
-  EXPECT_EQ(context_.origin.y, 0.0f);
+  EXPECT_EQ(blocks_.origin().x, 0.0f);
+  EXPECT_EQ(blocks_.origin().y, 0.0f);
   Insert("DOOR", 2.0f, 3.0f);
 
   EXPECT_EQ(ReadFile(work_.File("DOOR")),

@@ -18,7 +18,7 @@ class SimpleEntitiesTest : public testing::EntityTest {
     store_.SetReal(x_code + 10, y);
   }
 
-  SimpleEntities entities_{context_};
+  SimpleEntities entities_{context_, origin_};
 };
 
 TEST_F(SimpleEntitiesTest, LineRecordByLayerAndLiteralMode) {
@@ -62,7 +62,7 @@ TEST_F(SimpleEntitiesTest, LineKeepsEarlierEndPoint) {
 }
 
 TEST_F(SimpleEntitiesTest, LineInsideBlockKeepsOriginResidual) {
-  context_.origin = {1100.0f, 0.0f};  // base point x 1.1, rounded to 32 bits
+  origin_ = {1100.0f, 0.0f};  // base point x 1.1, rounded to 32 bits
   SetPoint(10, 1.1f, 0.0f);
   SetPoint(11, 2.1f, 1.0f);
   entities_.Line();
@@ -86,7 +86,7 @@ TEST_F(SimpleEntitiesTest, CirclePointAtAngleZero) {
   // Centre 1.1 inside a block whose base point is 1.2 (Origin 1200): the
   // point is (1.1f + 0.1f) * 1000 - 1200 with the sum kept in double;
   // rounding the sum to 32 bits would give 4.76837e-05.
-  context_.origin = {1200.0f, 0.0f};
+  origin_ = {1200.0f, 0.0f};
   SetPoint(10, 1.1f, 0.0f);
   store_.SetReal(40, 0.1f);
   entities_.Circle();

@@ -56,6 +56,8 @@ class EntityTest : public ::testing::Test {
   ConvertOptions options_;
   SilentConsole console_;
   ConvertContext context_;
+  /// The Origin that the actions read, as the block files would set it.
+  Origin origin_;
 };
 
 }  // namespace orvin::testing

@@ -30,7 +30,8 @@ class InsertsTest : public testing::WorkDirTest {
     store_.SetReal(20, 3.0f);
   }
 
-  Inserts inserts_{context_};
+  Origin origin_;
+  Inserts inserts_{context_, origin_};
 };
 
 TEST_F(InsertsTest, LayerOnlyInLiteralMode) {
@@ -75,7 +76,6 @@ TEST_F(InsertsTest, NameAsTheInsertGivesIt) {
   EXPECT_EQ(Main(), "m 0 2000 3000 1 0 0 *U3 0 0 0. 0\r\n"
                     "m 0 2000 3000 1 0 0 " + forty + " 0 0 0. 0\r\n"
                     "m 0 2000 3000 1 0 0 a/b 100% 0 0 0. 0\r\n");
-  EXPECT_STREQ(context_.symbol_name, "a/b 100%");
 }
 
 }  // namespace

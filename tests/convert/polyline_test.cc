@@ -36,7 +36,7 @@ class PolylineTest : public testing::EntityTest {
     AddVertex(1.0f, 1.0f);
   }
 
-  Polyline polyline_{context_};
+  Polyline polyline_{context_, origin_};
 };
 
 TEST_F(PolylineTest, OpenAndClosed) {
@@ -131,7 +131,7 @@ TEST_F(PolylineTest, HeaderClearsWidthSlot) {
 // note [vertex rounding]: the stored vertex 1.1f * 1000 rounds to 1100.0f, the
 // Origin of a block whose base point is 1.1, so the vertex comes out as 0.
 TEST_F(PolylineTest, VertexOnBlockBasePointIsZero) {
-  context_.origin = {1100.0f, 2200.0f};
+  origin_ = {1100.0f, 2200.0f};
   BeginPolyline(0, 0.0f);
   AddVertex(1.1f, 2.2f);
   AddVertex(2.1f, 2.2f);

@@ -67,8 +67,9 @@ class SymbolFilesTest : public testing::WorkDirTest {
     return symbols_.Trace();
   }
 
-  SymbolFiles symbols_{context_};
-  BlockFiles blocks_{context_};
+  WrittenSymbols written_;
+  BlockFiles blocks_{context_, written_};
+  SymbolFiles symbols_{context_, blocks_.origin(), written_};
 };
 
 TEST_F(SymbolFilesTest, SolidSquare) {
@@ -95,23 +96,24 @@ TEST_F(SymbolFilesTest, EdgesOfEachKind) {
   };
   struct {
     const char* what;
+    const char* name;
     int kind;  // 0 SOLID, 1 3DFACE, 2 TRACE
     Corners corners;
     std::string edges;
   } const cases[] = {
-      {"SOLID quad", 0, quad, edge(c1, c2) + edge(c2, q4) + edge(q3, q4) + edge(q3, c1)},
-      {"SOLID triangle", 0, triangle, edge(c1, c2) + edge(c2, t3) + edge(t3, c1)},
-      {"3DFACE quad", 1, quad, edge(c1, c2) + edge(c2, q3) + edge(q3, q4) + edge(q4, c1)},
-      {"3DFACE triangle", 1, triangle, edge(c1, c2) + edge(c2, t3) + edge(t3, c1)},
-      {"TRACE quad", 2, quad, edge(c1, c2) + edge(c2, q4) + edge(q3, q4) + edge(q3, c1)},
-      {"TRACE triangle", 2, triangle,
+      {"SOLID quad", "SOLID.000", 0, quad, edge(c1, c2) + edge(c2, q4) + edge(q3, q4) + edge(q3, c1)},
+      {"SOLID triangle", "SOLID.001", 0, triangle, edge(c1, c2) + edge(c2, t3) + edge(t3, c1)},
+      {"3DFACE quad", "SOLID.002", 1, quad, edge(c1, c2) + edge(c2, q3) + edge(q3, q4) + edge(q4, c1)},
+      {"3DFACE triangle", "SOLID.003", 1, triangle, edge(c1, c2) + edge(c2, t3) + edge(t3, c1)},
+      {"TRACE quad", "TRACE.000", 2, quad, edge(c1, c2) + edge(c2, q4) + edge(q3, q4) + edge(q3, c1)},
+      {"TRACE triangle", "TRACE.001", 2, triangle,
        edge(c1, c2) + edge(c2, t3) + edge(t3, t3) + edge(t3, c1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const bool ok = c.kind == 2 ? Trace(c.corners) : Solid(c.corners, c.kind == 1);
     ASSERT_TRUE(ok);
-    const std::string name = context_.symbol_name;
+    const std::string name = c.name;
     EXPECT_EQ(ReadFile(work_.File(name)), "# " + name + "\r\n" + c.edges + "f 5\r\n");
   }
   EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"SOLID.000", "SOLID.001", "SOLID.002",
@@ -137,18 +139,18 @@ TEST_F(SymbolFilesTest, EdgeThreeToFourNeedsBothCoordinatesEqual) {
 }
 
 TEST_F(SymbolFilesTest, CountersAreSeparateAndNeverWrap) {
-  context_.next_solid_number = 3;
+  symbols_.SetFirstNumbers(3, 0);
   ASSERT_TRUE(Solid(kSquare));
   ASSERT_TRUE(Trace(kSquare));
   ASSERT_TRUE(Solid(kSquare, true));
   ASSERT_TRUE(Solid(kSquare));
-  context_.next_solid_number = 1234;
+  symbols_.SetFirstNumbers(1234, symbols_.next_trace_number());
   ASSERT_TRUE(Solid(kSquare));
-  context_.next_trace_number = 32767;
+  symbols_.SetFirstNumbers(symbols_.next_solid_number(), 32767);
   ASSERT_TRUE(Trace(kSquare));
   ASSERT_TRUE(Trace(kSquare));
-  EXPECT_EQ(context_.next_solid_number, 1235);
-  EXPECT_EQ(context_.next_trace_number, 32769);
+  EXPECT_EQ(symbols_.next_solid_number(), 1235);
+  EXPECT_EQ(symbols_.next_trace_number(), 32769);
   EXPECT_EQ(WorkFiles(),
             (std::vector<std::string>{"SOLID.003", "SOLID.004", "SOLID.005", "SOLID.1234",
                                       "TRACE.000", "TRACE.32767", "TRACE.32768"}));
@@ -163,8 +165,8 @@ TEST_F(SymbolFilesTest, SolidInsideBlock) {
   store_.SetReal(20, 3.0f);
   ASSERT_TRUE(blocks_.Begin());
   ASSERT_TRUE(Solid({{3, 4, 3, 4}, {3, 3, 4, 4}}));
-  EXPECT_EQ(context_.origin.x, 2000.0f);
-  EXPECT_EQ(context_.origin.y, 3000.0f);
+  EXPECT_EQ(blocks_.origin().x, 2000.0f);
+  EXPECT_EQ(blocks_.origin().y, 3000.0f);
   ASSERT_TRUE(blocks_.End());
   EXPECT_EQ(ReadFile(work_.File("SOLID.000")), SquareOutline("SOLID.000"));
   EXPECT_EQ(ReadFile(work_.File("DOOR")), "m 0 1000 0 1 0 0 SOLID.000 0 0 0. 0\r\n");
@@ -226,9 +228,9 @@ TEST_F(SymbolFilesTest, RefusesInputOutputAndDirectories) {
   ASSERT_EQ(::mkdir(work_.File("TRACE.000").c_str(), 0777), 0);
   context_.input_file = IdentifyFile("SOLID.001");
   context_.output_file = IdentifyFile("SOLID.002");
-  context_.next_solid_number = 1;
+  symbols_.SetFirstNumbers(1, 0);
   EXPECT_FALSE(Solid(kSquare));
-  context_.next_solid_number = 2;
+  symbols_.SetFirstNumbers(2, 0);
   EXPECT_FALSE(Solid(kSquare));
   EXPECT_FALSE(Trace(kSquare));
   EXPECT_EQ(Errors(),
@@ -238,19 +240,26 @@ TEST_F(SymbolFilesTest, RefusesInputOutputAndDirectories) {
   EXPECT_EQ(ReadFile(work_.File("SOLID.001")), "drawing");
   EXPECT_EQ(ReadFile(work_.File("SOLID.002")), "records");
   EXPECT_EQ(Main(), "");
-  EXPECT_EQ(context_.origin.x, 0.0f);
+  EXPECT_EQ(blocks_.origin().x, 0.0f);
 }
 
+// Inside a block: the failed symbol leaves the block file without its "m"
+// record and the block's Origin as it was.
 TEST_F(SymbolFilesTest, FailedWriteIsReportedAndPlacesNothing) {
-  context_.origin = {7.0f, 8.0f};
+  store_.SetText(2, "B");
+  store_.SetReal(10, 7.0f);
+  store_.SetReal(20, 8.0f);
+  ASSERT_TRUE(blocks_.Begin());
   {
     const testing::FullDisk full;
     EXPECT_FALSE(Solid(kSquare));
   }
+  EXPECT_EQ(blocks_.origin().x, 7000.0f);
+  EXPECT_EQ(blocks_.origin().y, 8000.0f);
+  ASSERT_TRUE(blocks_.End());
   EXPECT_EQ(Errors(), "Error: couldn't write SOLID.000.\r\n");
+  EXPECT_EQ(ReadFile(work_.File("B")), "");
   EXPECT_EQ(Main(), "");
-  EXPECT_EQ(context_.origin.x, 7.0f);
-  EXPECT_EQ(context_.origin.y, 8.0f);
 }
 
 }  // namespace
