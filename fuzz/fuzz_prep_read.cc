@@ -1,5 +1,5 @@
 // Fuzz target: orvin-prep's lenient reader over any bytes, ASCII or binary.
-// Each pass must end, with at most one pair per input byte plus the supplied
+// Each pass must end, with at most two pairs per input byte plus the supplied
 // 0/EOF, and with 0/EOF last; a second pass (Rewind) must give the same
 // pairs; the same bytes read from a file must give the same pairs as from
 // memory; and every value text goes through ParseReal and ParseInt.
@@ -34,7 +34,7 @@ uint64_t Pass(orvin::prep::LenientReader& reader, std::size_t size) {
   uint64_t pairs = 0;
   bool last_was_eof = false;
   while (reader.Next(&pair)) {
-    if (++pairs > size + 1) Fail("more pairs than input bytes");
+    if (++pairs > 2 * size + 2) Fail("more than two pairs per input byte");
     mix(static_cast<uint64_t>(pair.code));
     mix(pair.line);
     mix(pair.text.size());

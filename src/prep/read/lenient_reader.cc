@@ -215,6 +215,8 @@ bool LenientReader::Reset() {
   pairs_ = 0;
   zero_pairs_ = 0;
   named_zero_pairs_ = 0;
+  in_section_ = false;
+  has_pending_ = false;
   stats_ = ReadStats{};
   begin_ = 0;
   skip_line_rest_ = false;
@@ -419,30 +421,50 @@ bool LenientReader::NextLine(std::string_view* line) {
 }
 
 bool LenientReader::Next(SourcePair* pair) {
+  if (has_pending_) {
+    has_pending_ = false;
+    *pair = pending_;
+    return true;
+  }
   if (done_) return false;
-  const bool got = mode_ == Mode::kAscii ? NextAscii(pair) : NextBinary(pair);
-  if (got) {
+  if (mode_ == Mode::kAscii ? NextAscii(pair) : NextBinary(pair)) {
     ++pairs_;
     if (pair->code == 0) {
       ++zero_pairs_;
       if (!pair->text.empty()) ++named_zero_pairs_;
       if (pair->text == "EOF") {
         done_ = true;
-        if (!supplied_) NoteAfterEof();
+        NoteAfterEof();
+        pair->text = "EOF";  // the look past it may have moved the buffer
       }
     }
-    return true;
+  } else {
+    if (failed_) return false;
+    // note [supplied EOF]: input that ends without 0/EOF gets one, so the
+    // consumer always sees the end marker last.
+    done_ = true;
+    supplied_ = true;
+    stats_.supplied_eof = true;
+    pair->code = 0;
+    pair->text = "EOF";
+    pair->line = mode_ == Mode::kAscii ? line_ + 1 : pairs_ + 1;
+    ++pairs_;
   }
-  if (failed_) return false;
-  // note [supplied EOF]: input that ends without 0/EOF gets one, so the
-  // consumer always sees the end marker last.
-  done_ = true;
-  supplied_ = true;
-  stats_.supplied_eof = true;
-  pair->code = 0;
-  pair->text = "EOF";
-  pair->line = mode_ == Mode::kAscii ? line_ + 1 : pairs_ + 1;
-  ++pairs_;
+  // note [supplied ENDSEC]: a section still open at the next 0/SECTION or at
+  // 0/EOF gets its 0/ENDSEC first, with the line of the pair that ended it.
+  if (pair->code == 0) {
+    const bool section = pair->text == "SECTION";
+    const bool eof = !section && pair->text == "EOF";
+    if ((section || eof) && in_section_) {
+      ++stats_.supplied_endsec;
+      pending_ = SourcePair{0, section ? "SECTION" : "EOF", pair->line};
+      has_pending_ = true;
+      pair->text = "ENDSEC";
+    } else if (pair->text == "ENDSEC") {
+      in_section_ = false;
+    }
+    if (section || eof) in_section_ = section;
+  }
   return true;
 }
 

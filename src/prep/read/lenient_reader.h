@@ -26,6 +26,7 @@ struct ReadStats {
   uint64_t junk_lines = 0;      ///< lines skipped where a code was due
   uint64_t after_eof = 0;       ///< 1 when any data follows 0/EOF
   bool supplied_eof = false;    ///< input ended without 0/EOF
+  uint64_t supplied_endsec = 0; ///< sections ended by 0/SECTION or 0/EOF without 0/ENDSEC
   bool binary = false;          ///< binary DXF
   int code_width = 0;           ///< binary: 1 or 2
   uint64_t decimal_commas = 0;  ///< reals with a decimal comma
@@ -47,6 +48,7 @@ class LenientReader {
   /// Reads from `data`, which must outlive the reader; `name` is used in messages.
   [[nodiscard]] bool OpenMemory(std::string_view data, const char* name, std::string* error);
   /// The next pair; false at the end (after 0/EOF, at the end of the data, or on a read error).
+  /// A missing 0/EOF, and a missing 0/ENDSEC before 0/SECTION or 0/EOF, are supplied.
   [[nodiscard]] bool Next(SourcePair* pair);
   /// Starts again at the first pair (second pass). False on failure.
   [[nodiscard]] bool Rewind();
@@ -106,6 +108,9 @@ class LenientReader {
   uint64_t zero_pairs_ = 0;   // 0 groups among them
   uint64_t named_zero_pairs_ = 0;  // 0 groups with a non-empty text
   bool supplied_ = false;     // the last pair was the supplied 0/EOF
+  bool in_section_ = false;   // a 0/SECTION without its 0/ENDSEC yet
+  bool has_pending_ = false;  // pending_ follows a supplied 0/ENDSEC
+  SourcePair pending_{};
   bool skip_line_rest_ = false;  // a cut line's rest is still to be skipped
   bool done_ = false;
   bool failed_ = false;

@@ -85,7 +85,7 @@ TEST(LenientReaderTest, JunkLinesWhereACodeIsDueAreSkippedAndCounted) {
   // An empty line, a word, a real and a too-long number where codes are due.
   const std::string data = "0\nSECTION\n\nhello\n2\nENTITIES\n1.5\n12345678\n0\nEOF\n";
   ReadStats stats;
-  const std::vector<Pair> expected = {{0, "SECTION", 1}, {2, "ENTITIES", 5}, {0, "EOF", 9}};
+  const std::vector<Pair> expected = {{0, "SECTION", 1}, {2, "ENTITIES", 5}, {0, "ENDSEC", 9}, {0, "EOF", 9}};
   EXPECT_EQ(ReadMemory(data, &stats), expected);
   EXPECT_EQ(stats.junk_lines, 4u);
 }
@@ -103,17 +103,35 @@ TEST(LenientReaderTest, DataAfterEofIsIgnoredAndNoted) {
   }
 }
 
-TEST(LenientReaderTest, AMissingEofIsSupplied) {
-  const std::vector<std::pair<std::string, std::vector<Pair>>> cases = {
-      {"0\nSECTION\n2\nENTITIES\n", {{0, "SECTION", 1}, {2, "ENTITIES", 3}, {0, "EOF", 5}}},
-      // A code line without its value line at the end.
-      {"0\nSECTION\n2\n", {{0, "SECTION", 1}, {0, "EOF", 4}}},
-      {"", {{0, "EOF", 1}}},
+TEST(LenientReaderTest, AMissingEofOrEndsecIsSupplied) {
+  struct Case {
+    std::string data;
+    std::vector<Pair> expected;
+    bool supplied_eof;
+    uint64_t supplied_endsec;
   };
-  for (const auto& [data, expected] : cases) {
+  const std::vector<Case> cases = {
+      {"0\nSECTION\n2\nENTITIES\n", {{0, "SECTION", 1}, {2, "ENTITIES", 3}, {0, "ENDSEC", 5}, {0, "EOF", 5}},
+       true, 1},
+      // A code line without its value line at the end.
+      {"0\nSECTION\n2\n", {{0, "SECTION", 1}, {0, "ENDSEC", 4}, {0, "EOF", 4}}, true, 1},
+      {"", {{0, "EOF", 1}}, true, 0},
+      // An ENTITIES-only file without SECTION has no section to end.
+      {"0\nLINE\n8\n0\n", {{0, "LINE", 1}, {8, "0", 3}, {0, "EOF", 5}}, true, 0},
+      {"0\nSECTION\n2\nHEADER\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n",
+       {{0, "SECTION", 1}, {2, "HEADER", 3}, {0, "ENDSEC", 5}, {0, "SECTION", 5}, {2, "ENTITIES", 7},
+        {0, "ENDSEC", 9}, {0, "EOF", 11}},
+       false, 1},
+      {"0\nSECTION\n2\nENTITIES\n0\nEOF\n", {{0, "SECTION", 1}, {2, "ENTITIES", 3}, {0, "ENDSEC", 5}, {0, "EOF", 5}},
+       false, 1},
+      // A stray ENDSEC opens nothing.
+      {"0\nENDSEC\n0\nEOF\n", {{0, "ENDSEC", 1}, {0, "EOF", 3}}, false, 0},
+  };
+  for (const Case& c : cases) {
     ReadStats stats;
-    EXPECT_EQ(ReadMemory(data, &stats), expected) << data;
-    EXPECT_TRUE(stats.supplied_eof) << data;
+    EXPECT_EQ(ReadMemory(c.data, &stats), c.expected) << c.data;
+    EXPECT_EQ(stats.supplied_eof, c.supplied_eof) << c.data;
+    EXPECT_EQ(stats.supplied_endsec, c.supplied_endsec) << c.data;
   }
 }
 
@@ -312,10 +330,19 @@ TEST(LenientReaderBinaryTest, ATruncatedFileGivesThePairsBeforeTheCutAndASupplie
     // and a few bytes of them can be read either way.
     for (std::size_t size = 22 + 40; size < binary.size(); ++size) {
       ReadStats stats;
-      const std::vector<Pair> cut = ReadMemory(binary.substr(0, size), &stats);
+      std::vector<Pair> cut = ReadMemory(binary.substr(0, size), &stats);
       ASSERT_FALSE(cut.empty());
       // Only a cut before the NUL of the last text leaves the EOF whole.
       EXPECT_EQ(stats.supplied_eof, size + 1 < binary.size()) << width << " " << size;
+      // A cut inside a section gets the section's ENDSEC before the EOF,
+      // both with the ordinal after the last pair read.
+      ASSERT_GE(cut.size(), 2u);
+      if (stats.supplied_endsec == 1) {
+        EXPECT_EQ(cut[cut.size() - 2], (Pair{0, "ENDSEC", cut.back().line})) << width << " " << size;
+        cut.erase(cut.end() - 2);
+      } else {
+        EXPECT_EQ(stats.supplied_endsec, 0u) << width << " " << size;
+      }
       EXPECT_EQ(cut.back(), (Pair{0, "EOF", cut.size()})) << width << " " << size;
       // Every pair but the last read one is whole; a text cut by the end is
       // kept as far as it goes.
@@ -327,6 +354,29 @@ TEST(LenientReaderBinaryTest, ATruncatedFileGivesThePairsBeforeTheCutAndASupplie
       }
     }
   }
+}
+
+TEST(LenientReaderTest, StandardInputIsSpooledSoThatRewindWorks) {
+  const std::string binary = BinaryDxf(2, kTwinPairs);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], binary.data(), binary.size()), static_cast<ssize_t>(binary.size()));
+  close(fds[1]);
+  const int saved_stdin = dup(0);
+  ASSERT_GE(saved_stdin, 0);
+  ASSERT_EQ(dup2(fds[0], 0), 0);
+  close(fds[0]);
+  LenientReader reader;
+  std::string error;
+  const bool opened = reader.Open("-", &error);
+  dup2(saved_stdin, 0);
+  close(saved_stdin);
+  ASSERT_TRUE(opened) << error;
+  const std::vector<Pair> first = ReadAll(reader);
+  EXPECT_EQ(first, ReadMemory(binary));
+  ASSERT_TRUE(reader.Rewind());
+  EXPECT_EQ(ReadAll(reader), first);
+  EXPECT_FALSE(reader.failed());
 }
 
 TEST(LenientReaderTest, AValueLongerThanTheBufferIsCutAndTheNextPairFollows) {
