@@ -14,7 +14,7 @@ namespace {
 constexpr double kUnitsPerRecordUnit = 1.0 / 1000.0;
 // Lines longer than this are not records (the longest the converter writes is
 // a comment line of a few hundred characters).
-constexpr std::size_t kMaxLine = 4096;
+constexpr std::size_t kMaxLine = LineReader::kMaxLine;
 // Text of one "t" record, joined from its chunks.
 constexpr std::size_t kMaxText = 4096;
 // Edges kept for the fill of a symbol outline (the converter writes four).
@@ -29,7 +29,11 @@ constexpr std::size_t kMaxWarnings = 50;
 
 Point Scaled(double x, double y) { return Point{x * kUnitsPerRecordUnit, y * kUnitsPerRecordUnit}; }
 
-double Distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double Distance(Point a, Point b) {
+  const double dx = a.x - b.x;
+  const double dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
 
 bool Finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -39,6 +43,9 @@ bool Near(Point a, Point b) {
 }
 
 std::string_view Shown(std::string_view line) { return line.substr(0, 40); }
+
+// The kind that marks a cached line that is not a record.
+constexpr RecordKind kNotRecord = static_cast<RecordKind>('?');
 
 }  // namespace
 
@@ -56,9 +63,8 @@ struct DrawingWalker::Frame {
   // The edges drawn so far in this file, for an "f" record.
   Point outline[kMaxOutline][2];
   int outline_count = 0;
-  // A streamed file's reader and the line that crosses its blocks.
-  DosTextReader reader;
-  std::string carry;
+  // A streamed file's reader.
+  LineReader reader;
 };
 
 struct DrawingWalker::CachedFile {
@@ -66,6 +72,9 @@ struct DrawingWalker::CachedFile {
   bool cached = false;  // false: too large, read from the file each time
   std::string path;
   std::string bytes;
+  /// Each line of `bytes` read once; a line that is not a record keeps its
+  /// text in `text` and the kind kNotRecord.
+  std::vector<Record> records;
 };
 
 DrawingWalker::DrawingWalker(RecordFiles& files, const WalkOptions& options, Canvas& canvas)
@@ -104,8 +113,12 @@ bool DrawingWalker::Draw(const std::string& main_path) {
     error_ = "cannot open " + main_path + ": " + std::strerror(errno);
     return false;
   }
+  layer_counts_.assign(65536, 0);
   const bool read = WalkReader(main.reader, 0);
   main.reader.Close();
+  for (std::size_t i = 0; i < layer_counts_.size(); ++i) {
+    if (layer_counts_[i] != 0) stats_.layers[static_cast<int>(i) - 32768] += layer_counts_[i];
+  }
   if (!read) {
     error_ = "cannot read " + main_path;
     return false;
@@ -113,46 +126,17 @@ bool DrawingWalker::Draw(const std::string& main_path) {
   return true;
 }
 
-bool DrawingWalker::WalkReader(DosTextReader& reader, int depth) {
-  Frame& frame = *frames_[static_cast<std::size_t>(depth)];
-  std::string& carry = frame.carry;
-  carry.clear();
-  bool long_line = false;
-  while (reader.Fill()) {
-    const char* data = reader.data();
-    const std::size_t size = reader.available();
-    const void* found = std::memchr(data, '\n', size);
-    if (found == nullptr) {
-      const std::size_t room = kMaxLine + 1 - std::min(carry.size(), kMaxLine + 1);
-      carry.append(data, std::min(size, room));
-      reader.Advance(size);
-      continue;
-    }
-    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-    if (carry.empty() && !long_line) {
-      reader.Advance(length + 1);
-      HandleLine(std::string_view(data, length), depth);
-    } else {
-      const std::size_t room = kMaxLine + 1 - std::min(carry.size(), kMaxLine + 1);
-      carry.append(data, std::min(length, room));
-      reader.Advance(length + 1);
-      HandleLine(carry, depth);
-      carry.clear();
-    }
-    if (stopped_) break;
-  }
-  if (!carry.empty() && !stopped_) HandleLine(carry, depth);
-  carry.clear();
+bool DrawingWalker::WalkReader(LineReader& reader, int depth) {
+  std::string_view line;
+  while (!stopped_ && reader.Next(line)) HandleLine(line, depth);
   EndFile(depth);
   return !reader.failed();
 }
 
-void DrawingWalker::WalkBytes(std::string_view bytes, int depth) {
-  while (!bytes.empty() && !stopped_) {
-    const std::size_t end = bytes.find('\n');
-    HandleLine(bytes.substr(0, end), depth);
-    if (end == std::string_view::npos) break;
-    bytes.remove_prefix(end + 1);
+void DrawingWalker::WalkRecords(const std::vector<Record>& records, int depth) {
+  for (const Record& record : records) {
+    if (stopped_) break;
+    HandleParsed(record, record.kind != kNotRecord, record.text, depth);
   }
   EndFile(depth);
 }
@@ -167,10 +151,15 @@ void DrawingWalker::EndFile(int depth) {
 }
 
 void DrawingWalker::HandleLine(std::string_view line, int depth) {
+  Record record;
+  const bool ok = line.size() <= kMaxLine && ParseRecord(line, record);
+  HandleParsed(record, ok, line, depth);
+}
+
+void DrawingWalker::HandleParsed(const Record& record, bool ok, std::string_view line, int depth) {
   Frame& frame = *frames_[static_cast<std::size_t>(depth)];
   ++frame.line_number;
-  Record record;
-  if (line.size() > kMaxLine || !ParseRecord(line, record)) {
+  if (!ok) {
     if (line.empty()) return;
     ++stats_.bad_lines;
     if (++frame.bad_lines <= kBadLinesShown) {
@@ -195,7 +184,13 @@ void DrawingWalker::CountRecord(const Record& record) {
   ++stats_.kinds[static_cast<unsigned char>(record.kind) & 127];
   if (record.kind != RecordKind::kChunk && record.kind != RecordKind::kComment &&
       record.kind != RecordKind::kPlace) {
-    ++stats_.layers[record.layer];
+    // The converter's layers are 16-bit; others are counted in the map at once.
+    const unsigned index = static_cast<unsigned>(record.layer + 32768);
+    if (index < 65536) {
+      ++layer_counts_[index];
+    } else {
+      ++stats_.layers[record.layer];
+    }
   }
 }
 
@@ -343,22 +338,38 @@ DrawingWalker::CachedFile& DrawingWalker::Lookup(std::string_view file_name) {
   if (found != cache_.end()) return *found->second;
   auto entry = std::make_unique<CachedFile>();
   entry->path = directory_ + "/" + std::string(file_name);
-  DosTextReader reader;
+  LineReader reader;
   if (files_.Open(entry->path, reader)) {
     entry->exists = true;
     entry->cached = true;
-    while (reader.Fill()) {
-      if (entry->bytes.size() + reader.available() > kMaxCachedFile ||
-          cached_bytes_ + entry->bytes.size() + reader.available() > kMaxCacheBytes) {
+    std::string_view line;
+    while (reader.Next(line)) {
+      if (entry->bytes.size() + line.size() + 1 > kMaxCachedFile ||
+          cached_bytes_ + entry->bytes.size() + line.size() + 1 > kMaxCacheBytes) {
         entry->cached = false;
         entry->bytes.clear();
         entry->bytes.shrink_to_fit();
         break;
       }
-      entry->bytes.append(reader.data(), reader.available());
-      reader.Advance(reader.available());
+      entry->bytes.append(line);
+      entry->bytes += '\n';
     }
     cached_bytes_ += entry->bytes.size();
+    if (entry->cached) {
+      std::string_view rest = entry->bytes;
+      while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view text = rest.substr(0, end);
+        Record record;
+        if (text.size() > kMaxLine || !ParseRecord(text, record)) {
+          record.kind = kNotRecord;
+          record.text = text;
+        }
+        entry->records.push_back(record);
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+      }
+    }
   }
   CachedFile& result = *entry;
   cache_.emplace(std::string(file_name), std::move(entry));
@@ -407,7 +418,7 @@ void DrawingWalker::Place(const Record& record, int depth) {
   child.text.clear();
   child.outline_count = 0;
   if (file.cached) {
-    WalkBytes(file.bytes, depth + 1);
+    WalkRecords(file.records, depth + 1);
   } else if (files_.Open(file.path, child.reader)) {
     if (!WalkReader(child.reader, depth + 1)) Warn("cannot read " + file.path);
     child.reader.Close();

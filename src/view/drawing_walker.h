@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text_reader.h"
 #include "view/canvas.h"
 #include "view/geometry.h"
+#include "view/line_reader.h"
 #include "view/records.h"
 
 namespace orvin::view {
@@ -24,13 +24,13 @@ class RecordFiles {
  public:
   virtual ~RecordFiles() = default;
   /// Opens the named file into `reader`; false when there is none.
-  [[nodiscard]] virtual bool Open(const std::string& path, DosTextReader& reader) = 0;
+  [[nodiscard]] virtual bool Open(const std::string& path, LineReader& reader) = 0;
 };
 
 /// Record files on disk.
 class DiskRecordFiles final : public RecordFiles {
  public:
-  [[nodiscard]] bool Open(const std::string& path, DosTextReader& reader) override {
+  [[nodiscard]] bool Open(const std::string& path, LineReader& reader) override {
     return reader.OpenFile(path);
   }
 };
@@ -81,10 +81,12 @@ class DrawingWalker {
   struct CachedFile;
 
   /// Reads every line of an open reader (a streamed file).
-  bool WalkReader(DosTextReader& reader, int depth);
-  /// Reads every line of cached bytes.
-  void WalkBytes(std::string_view bytes, int depth);
+  bool WalkReader(LineReader& reader, int depth);
+  /// Walks the records of a cached file.
+  void WalkRecords(const std::vector<Record>& records, int depth);
   void HandleLine(std::string_view line, int depth);
+  /// One line, read into `record` when `ok`; `line` is its text.
+  void HandleParsed(const Record& record, bool ok, std::string_view line, int depth);
   void HandleRecord(const Record& record, int depth);
   void Place(const Record& record, int depth);
   /// The cache entry of a file name, read when first asked for.
@@ -106,6 +108,8 @@ class DrawingWalker {
   std::map<std::string, std::unique_ptr<CachedFile>, std::less<>> cache_;
   std::size_t cached_bytes_ = 0;
   std::uint64_t records_ = 0;
+  /// Records per layer from -32768 to 32767, gathered into stats_ at the end.
+  std::vector<std::uint64_t> layer_counts_;
   bool stopped_ = false;
 };
 

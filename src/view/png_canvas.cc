@@ -18,7 +18,7 @@ constexpr int kBatchShapes = 256;
 constexpr double kReach = 1e5;
 // Text smaller than this many pixels is drawn as a line along its baseline.
 constexpr double kSmallestText = 4.0;
-constexpr double kDotRadius = 2.0;
+constexpr double kDotRadius = 2.5;
 constexpr double kCrossArm = 6.0;
 
 // Cuts the segment to the box [lo, hi]^2 (Liang and Barsky); false when
@@ -61,7 +61,7 @@ cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int
 
 }  // namespace
 
-PngCanvas::PngCanvas(const PixelMap& map) : map_(map) {
+PngCanvas::PngCanvas(const PixelMap& map) : map_(map), colours_(65536, -1) {
   surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, map.width, map.height);
   cr_ = cairo_create(surface_);
   cairo_set_source_rgb(cr_, 1.0, 1.0, 1.0);
@@ -70,6 +70,37 @@ PngCanvas::PngCanvas(const PixelMap& map) : map_(map) {
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
   cairo_set_tolerance(cr_, 0.25);
   cairo_select_font_face(cr_, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_surface_flush(surface_);
+  hairlines_ = std::make_unique<Hairlines>(cairo_image_surface_get_data(surface_), map.width,
+                                           map.height, cairo_image_surface_get_stride(surface_));
+}
+
+void PngCanvas::Colour(int layer, int rgb[3]) {
+  const unsigned index = static_cast<unsigned>(layer + 32768);
+  if (index >= colours_.size()) {
+    LayerRgb(layer, rgb);
+    return;
+  }
+  if (colours_[index] < 0) {
+    LayerRgb(layer, rgb);
+    colours_[index] = (rgb[0] << 16) | (rgb[1] << 8) | rgb[2];
+  }
+  rgb[0] = (colours_[index] >> 16) & 255;
+  rgb[1] = (colours_[index] >> 8) & 255;
+  rgb[2] = colours_[index] & 255;
+}
+
+Hairlines& PngCanvas::Thin(int layer) {
+  if (batch_size_ > 0) Flush();
+  if (!hairline_colour_set_ || layer != hairline_layer_) {
+    int rgb[3];
+    Colour(layer, rgb);
+    hairlines_->SetColour(rgb[0], rgb[1], rgb[2]);
+    hairline_layer_ = layer;
+    hairline_colour_set_ = true;
+  }
+  pixels_touched_ = true;
+  return *hairlines_;
 }
 
 PngCanvas::~PngCanvas() {
@@ -85,37 +116,30 @@ bool PngCanvas::Visible(double x0, double y0, double x1, double y1) const {
 
 void PngCanvas::Flush() {
   if (batch_ == Batch::kNone || batch_size_ == 0) return;
+  if (pixels_touched_) {
+    cairo_surface_mark_dirty(surface_);
+    pixels_touched_ = false;
+  }
   int rgb[3];
   if (batch_ == Batch::kCross) {
     cairo_set_source_rgb(cr_, 1.0, 0.0, 0.0);
   } else {
-    LayerRgb(batch_layer_, rgb);
+    Colour(batch_layer_, rgb);
     cairo_set_source_rgb(cr_, rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0);
   }
   switch (batch_) {
-    case Batch::kThin:
-    case Batch::kDashed:
     case Batch::kCross:
     case Batch::kWide:
-      cairo_set_line_width(cr_, batch_ == Batch::kWide    ? std::max(batch_width_, 1.0)
-                                : batch_ == Batch::kCross ? 2.0
-                                                          : 1.0);
-      if (batch_ == Batch::kDashed) {
-        const double dashes[2] = {6.0, 4.0};
-        cairo_set_dash(cr_, dashes, 2, 0.0);
-        cairo_stroke(cr_);
-        cairo_set_dash(cr_, nullptr, 0, 0.0);
-      } else {
-        cairo_stroke(cr_);
-      }
+      cairo_set_line_width(cr_, batch_ == Batch::kWide ? batch_width_ : 2.0);
+      cairo_stroke(cr_);
       break;
-    case Batch::kDots:
     case Batch::kFill:
       cairo_fill(cr_);
       break;
     case Batch::kNone:
       break;
   }
+  cairo_surface_flush(surface_);
   batch_size_ = 0;
 }
 
@@ -138,13 +162,17 @@ void PngCanvas::Segment(int layer, Stroke stroke, Point a, Point b, double width
                std::max(y0, y1) + half)) {
     return;
   }
-  if (!ClipSegment(x0, y0, x1, y1, -kReach, -kReach, map_.width + kReach, map_.height + kReach)) {
+  const double right = map_.width + kReach;
+  const double bottom = map_.height + kReach;
+  const bool inside = x0 >= -kReach && x1 >= -kReach && y0 >= -kReach && y1 >= -kReach &&
+                      x0 <= right && x1 <= right && y0 <= bottom && y1 <= bottom;
+  if (!inside && !ClipSegment(x0, y0, x1, y1, -kReach, -kReach, right, bottom)) return;
+  // A band up to a pixel and a half wide is drawn as a hairline.
+  if (stroke != Stroke::kWide || pixels <= 1.5) {
+    Thin(layer).Line(x0, y0, x1, y1, stroke == Stroke::kDashed);
     return;
   }
-  const Batch batch = stroke == Stroke::kWide     ? Batch::kWide
-                      : stroke == Stroke::kDashed ? Batch::kDashed
-                                                  : Batch::kThin;
-  Use(batch, layer, batch == Batch::kWide ? std::min(pixels, kReach) : 0.0);
+  Use(Batch::kWide, layer, std::min(pixels, kReach));
   cairo_move_to(cr_, x0, y0);
   cairo_line_to(cr_, x1, y1);
 }
@@ -152,9 +180,7 @@ void PngCanvas::Segment(int layer, Stroke stroke, Point a, Point b, double width
 void PngCanvas::Dot(int layer, Point p) {
   const double x = X(p.x), y = Y(p.y);
   if (!Visible(x - kDotRadius, y - kDotRadius, x + kDotRadius, y + kDotRadius)) return;
-  Use(Batch::kDots, layer, 0.0);
-  cairo_new_sub_path(cr_);
-  cairo_arc(cr_, x, y, kDotRadius, 0.0, 2.0 * std::numbers::pi);
+  Thin(layer).Dot(x, y);
 }
 
 void PngCanvas::Circle(int layer, Point centre, double radius) {
@@ -168,18 +194,16 @@ void PngCanvas::Arc(int layer, Point centre, double radius, double from, double 
   // Cairo is left out.
   const double far_x = std::max(std::fabs(x), std::fabs(x - map_.width));
   const double far_y = std::max(std::fabs(y), std::fabs(y - map_.height));
-  if (r > std::hypot(far_x, far_y) + 1.0 || r > kReach) return;
-  Use(Batch::kThin, layer, 0.0);
-  cairo_new_sub_path(cr_);
-  // The picture's y runs down: the drawing's counter-clockwise is Cairo's
-  // negative sense, and an angle turns into its negative.
-  if (from == to) {
-    cairo_arc(cr_, x, y, r, 0.0, 2.0 * std::numbers::pi);
-  } else if (ccw) {
-    cairo_arc_negative(cr_, x, y, r, -from, -to);
-  } else {
-    cairo_arc(cr_, x, y, r, -from, -to);
+  if (r * r > far_x * far_x + far_y * far_y + 2.0 * r || r > kReach) return;
+  // The picture's y runs down: an angle of the drawing turns into its
+  // negative, and the drawing's counter-clockwise is the negative sense.
+  constexpr double kTurn = 2.0 * std::numbers::pi;
+  double sweep = 2.0 * std::numbers::pi;
+  if (from != to) {
+    sweep = std::fmod(ccw ? to - from : from - to, kTurn);
+    if (sweep <= 0.0) sweep += kTurn;
   }
+  Thin(layer).Arc(x, y, r, -from, ccw ? -sweep : sweep);
 }
 
 void PngCanvas::Text(int layer, const Transform& frame, double height, std::string_view text) {

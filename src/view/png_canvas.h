@@ -5,8 +5,12 @@
 
 #include <string>
 
+#include <memory>
+#include <vector>
+
 #include "view/canvas.h"
 #include "view/extent.h"
+#include "view/hairlines.h"
 #include "view/output_file.h"
 
 typedef struct _cairo cairo_t;
@@ -35,7 +39,12 @@ class PngCanvas final : public Canvas {
  private:
   // The shapes gathered into Cairo's path since the last stroke or fill all
   // share one style; a shape of another style flushes them first.
-  enum class Batch : unsigned char { kNone, kThin, kDashed, kWide, kDots, kFill, kCross };
+  // Thin strokes and dots go to the hairlines at once.
+  enum class Batch : unsigned char { kNone, kWide, kFill, kCross };
+  /// The hairlines in the colour of `layer`, Cairo's pending shapes drawn first.
+  Hairlines& Thin(int layer);
+  /// LayerRgb, remembered for the 16-bit layer numbers.
+  void Colour(int layer, int rgb[3]);
   void Use(Batch batch, int layer, double width);
   void Flush();
   /// Device coordinates of a drawing point.
@@ -52,6 +61,11 @@ class PngCanvas final : public Canvas {
   double batch_width_ = 0.0;
   int batch_size_ = 0;
   std::string utf8_;
+  std::unique_ptr<Hairlines> hairlines_;
+  std::vector<int> colours_;
+  int hairline_layer_ = 0;
+  bool hairline_colour_set_ = false;
+  bool pixels_touched_ = false;  // the hairlines wrote since Cairo last drew
 };
 
 }  // namespace orvin::view

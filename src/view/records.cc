@@ -21,32 +21,39 @@ constexpr double kLargest = 1e15;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Reads a number at [p, end); returns the end of it, or nullptr.
+const char* NumberAt(const char* p, const char* end, double& value);
+
 // The fields of a record, taken one at a time from the left.
 class FieldCursor {
  public:
-  explicit FieldCursor(std::string_view rest) : rest_(rest) {}
+  explicit FieldCursor(std::string_view rest) : p_(rest.data()), end_(rest.data() + rest.size()) {}
 
   bool Number(double& value) {
-    SkipBlanks();
-    const std::size_t taken = ParseNumber(rest_, value);
-    if (taken == 0) return false;
-    if (taken < rest_.size() && !IsBlank(rest_[taken])) return false;
-    rest_.remove_prefix(taken);
-    return std::fabs(value) <= kLargest;
+    while (p_ != end_ && IsBlank(*p_)) ++p_;
+    const char* after = NumberAt(p_, end_, value);
+    if (after == nullptr || (after != end_ && !IsBlank(*after))) return false;
+    p_ = after;
+    return value <= kLargest && value >= -kLargest;
   }
   bool Integer(int& value) {
-    double real = 0.0;
-    if (!Number(real) || real != std::floor(real) || std::fabs(real) > 1e9) return false;
-    value = static_cast<int>(real);
+    while (p_ != end_ && IsBlank(*p_)) ++p_;
+    const char* p = p_;
+    const bool negative = p != end_ && *p == '-';
+    if (negative) ++p;
+    const char* const digits = p;
+    int magnitude = 0;
+    while (p != end_ && IsDigit(*p) && p - digits < 9) magnitude = magnitude * 10 + (*p++ - '0');
+    if (p == digits || (p != end_ && !IsBlank(*p))) return false;
+    value = negative ? -magnitude : magnitude;
+    p_ = p;
     return true;
   }
-  void SkipBlanks() {
-    while (!rest_.empty() && IsBlank(rest_.front())) rest_.remove_prefix(1);
-  }
-  std::string_view rest() const { return rest_; }
+  std::string_view rest() const { return std::string_view(p_, static_cast<std::size_t>(end_ - p_)); }
 
  private:
-  std::string_view rest_;
+  const char* p_;
+  const char* end_;
 };
 
 bool Numbers(FieldCursor& fields, double* values, int count) {
@@ -79,56 +86,46 @@ bool PlacementName(FieldCursor& fields, std::string_view& name) {
 
 }  // namespace
 
-std::size_t ParseNumber(std::string_view text, double& value) {
-  std::size_t i = 0;
+namespace {
+
+const char* NumberAt(const char* p, const char* end, double& value) {
+  const char* const begin = p;
   bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    negative = text[i] == '-';
-    ++i;
+  if (p != end && (*p == '-' || *p == '+')) {
+    negative = *p == '-';
+    ++p;
   }
+  // All digits go into the mantissa; more than 19 of them take the C
+  // library's path below.
   std::uint64_t mantissa = 0;
-  int digits = 0;     // significant digits kept in the mantissa
-  int exponent = 0;   // power of ten to apply to the mantissa
-  bool any_digit = false;
-  bool exact = true;  // false when digits were dropped from the mantissa
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    any_digit = true;
-    if (digits < 19) {
-      mantissa = mantissa * 10 + static_cast<unsigned>(text[i] - '0');
-      if (mantissa != 0) ++digits;
-    } else {
-      ++exponent;
-      exact = false;
-    }
+  const char* const digits_begin = p;
+  while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+  std::ptrdiff_t digits = p - digits_begin;
+  int exponent = 0;
+  if (p != end && *p == '.') {
+    ++p;
+    const char* const fraction_begin = p;
+    while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    exponent = -static_cast<int>(std::min<std::ptrdiff_t>(p - fraction_begin, 100000));
+    digits += p - fraction_begin;
   }
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-      any_digit = true;
-      if (digits < 19) {
-        mantissa = mantissa * 10 + static_cast<unsigned>(text[i] - '0');
-        if (mantissa != 0) ++digits;
-        --exponent;
-      } else {
-        exact = false;
-      }
-    }
-  }
-  if (!any_digit) return 0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t j = i + 1;
+  const bool any_digit = digits > 0;
+  const bool exact = digits <= 19;
+  if (!any_digit) return nullptr;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
     bool exponent_negative = false;
-    if (j < text.size() && (text[j] == '-' || text[j] == '+')) {
-      exponent_negative = text[j] == '-';
-      ++j;
+    if (q != end && (*q == '-' || *q == '+')) {
+      exponent_negative = *q == '-';
+      ++q;
     }
-    if (j < text.size() && IsDigit(text[j])) {
+    if (q != end && IsDigit(*q)) {
       int written = 0;
-      for (; j < text.size() && IsDigit(text[j]); ++j) {
-        if (written < 100000) written = written * 10 + (text[j] - '0');
+      for (; q != end && IsDigit(*q); ++q) {
+        if (written < 100000) written = written * 10 + (*q - '0');
       }
       exponent += exponent_negative ? -written : written;
-      i = j;
+      p = q;
     }
   }
   // Exact mantissas and small exponents give the correctly rounded value in
@@ -138,17 +135,25 @@ std::size_t ParseNumber(std::string_view text, double& value) {
     magnitude = exponent < 0 ? magnitude / kExactPowers[-exponent]
                              : magnitude * kExactPowers[exponent];
     value = negative ? -magnitude : magnitude;
-    return i;
+    return p;
   }
   char copy[400];
-  if (i >= sizeof copy) {
+  const std::size_t length = static_cast<std::size_t>(p - begin);
+  if (length >= sizeof copy) {
     value = negative ? -HUGE_VAL : HUGE_VAL;
-    return i;
+    return p;
   }
-  std::memcpy(copy, text.data(), i);
-  copy[i] = '\0';
+  std::memcpy(copy, begin, length);
+  copy[length] = '\0';
   value = std::strtod(copy, nullptr);
-  return i;
+  return p;
+}
+
+}  // namespace
+
+std::size_t ParseNumber(std::string_view text, double& value) {
+  const char* after = NumberAt(text.data(), text.data() + text.size(), value);
+  return after == nullptr ? 0 : static_cast<std::size_t>(after - text.data());
 }
 
 bool ParseRecord(std::string_view line, Record& record) {

@@ -40,17 +40,23 @@ void RecordDir::Add(const std::string& name, const std::string& lines) {
 }
 
 ViewResult RecordDir::Run(std::vector<std::string> args) const {
+  for (std::string& arg : args) arg = Substitute(arg, dir_.path());
+  return RecordDirRunner().Run(std::move(args));
+}
+
+ViewResult RecordDirRunner::Run(std::vector<std::string> args) const {
+  orvin::testing::ScratchDir scratch;
   std::vector<std::string> words{"orvin-view"};
   std::string output_path;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    words.push_back(Substitute(args[i], dir_.path()));
-    if ((args[i] == "-o") && i + 1 < args.size()) output_path = Substitute(args[i + 1], dir_.path());
+    words.push_back(args[i]);
+    if ((args[i] == "-o") && i + 1 < args.size()) output_path = args[i + 1];
   }
   std::vector<const char*> argv;
   for (const std::string& word : words) argv.push_back(word.c_str());
   argv.push_back(nullptr);
-  const std::string out_path = dir_.File(".stdout");
-  const std::string err_path = dir_.File(".stderr");
+  const std::string out_path = scratch.File("stdout");
+  const std::string err_path = scratch.File("stderr");
   const int out_fd = ::open(out_path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
   const int err_fd = ::open(err_path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
   DiskRecordFiles files;

@@ -32,6 +32,12 @@ class RecordDir {
   orvin::testing::ScratchDir dir_;
 };
 
+/// Runs orvin-view with arguments that name their files in full.
+class RecordDirRunner {
+ public:
+  ViewResult Run(std::vector<std::string> args) const;
+};
+
 /// The <svg id="drawing"> element of an SVG document, without its legend.
 std::string DrawingElement(const std::string& svg);
 

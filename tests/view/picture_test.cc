@@ -1,0 +1,134 @@
+// The bundled example drawing, converted by orvin and drawn by orvin-view,
+// checked in real renderers: the PNG (Cairo) and the SVG as headless
+// Chromium shows it, probed at pixels worked out from the records.
+//
+// With --bbox -1,-1,13,10 and --size 700x550 a DXF unit is 50 pixels both
+// ways, so the point (x, y) falls on the pixel ((x + 1) * 50, (10 - y) * 50).
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "view_test_support.h"
+
+namespace orvin::view::testing {
+namespace {
+
+constexpr const char* kView[] = {"--bbox", "-1,-1,13,10", "--size", "700x550"};
+
+class Picture {
+ public:
+  explicit Picture(const std::string& path)
+      : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
+  ~Picture() { cairo_surface_destroy(surface_); }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  bool ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+  int width() const { return cairo_image_surface_get_width(surface_); }
+  int height() const { return cairo_image_surface_get_height(surface_); }
+  /// The pixel as 0xRRGGBB.
+  unsigned At(int x, int y) const {
+    const unsigned char* row =
+        cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xffffffu;
+  }
+  static bool IsBackground(unsigned rgb) {
+    return ((rgb >> 16) & 255) > 245 && ((rgb >> 8) & 255) > 245 && (rgb & 255) > 245;
+  }
+  /// Pixels of the rectangle [x0, x1] x [y0, y1] that are not background.
+  int Ink(int x0, int y0, int x1, int y1) const {
+    int count = 0;
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) count += !IsBackground(At(x, y));
+    }
+    return count;
+  }
+
+ private:
+  cairo_surface_t* surface_;
+};
+
+// Pixel of a drawing point.
+int Px(double x) { return static_cast<int>((x + 1.0) * 50.0); }
+int Py(double y) { return static_cast<int>((10.0 - y) * 50.0); }
+
+// The probes, shared by both renderers.
+void ExpectExampleDrawing(const Picture& picture) {
+  ASSERT_TRUE(picture.ok());
+  ASSERT_GE(picture.width(), 700);
+  ASSERT_GE(picture.height(), 550);
+  // "l 10 0 0 12000 0 0 0": the line along y = 0, at x = 6.
+  EXPECT_GT(picture.Ink(Px(6) - 1, Py(0) - 1, Px(6) + 1, Py(0) + 1), 0) << "the wall line";
+  // "c 1 3000 3000 4000 3000": the circle of radius 1 round (3, 3), at its
+  // top and its left; inside it, above the line through its centre, nothing.
+  EXPECT_GT(picture.Ink(Px(3) - 1, Py(4) - 1, Px(3) + 1, Py(4) + 1), 0) << "circle top";
+  EXPECT_GT(picture.Ink(Px(2) - 1, Py(3.5) - 12, Px(2) + 1, Py(3.5) + 12), 0) << "circle left";
+  EXPECT_EQ(picture.Ink(Px(3) - 5, Py(3.5) - 5, Px(3) + 5, Py(3.5) + 5), 0) << "inside the circle";
+  // "m 0 6000 6000 1 0 0 SOLID.002": the filled unit square on layer 1 at
+  // (6, 6): its middle in layer 1's colour (#1bbb4a).
+  const unsigned fill = picture.At(Px(6.5), Py(6.5));
+  EXPECT_NEAR(static_cast<int>((fill >> 16) & 255), 0x1b, 3);
+  EXPECT_NEAR(static_cast<int>((fill >> 8) & 255), 0xbb, 3);
+  EXPECT_NEAR(static_cast<int>(fill & 255), 0x4a, 3);
+  EXPECT_EQ(picture.Ink(Px(6.5) - 20, Py(6.5) - 20, Px(6.5) + 20, Py(6.5) + 20), 41 * 41)
+      << "the whole square is filled";
+  // "t 20 1000 8000 1.25 0 0 1", "Ground floor plan": 1.25 / 5 = 0.25 units
+  // high from its baseline at y = 8, starting at x = 1.
+  EXPECT_GT(picture.Ink(Px(1), Py(8.25), Px(1.3), Py(8) - 1), 10) << "the text's first letters";
+  EXPECT_EQ(picture.Ink(Px(1), Py(7.9), Px(1.6), Py(7.7)), 0) << "below the baseline";
+  EXPECT_EQ(picture.Ink(Px(0.5), Py(8.25), Px(0.9), Py(8)), 0) << "before the text";
+  // "p 20 6000 4500": a dot.
+  EXPECT_GT(picture.Ink(Px(6) - 1, Py(4.5) - 1, Px(6) + 1, Py(4.5) + 1), 0) << "the point";
+  // Nothing is drawn around (6, 2), nor outside the drawing at (12.5, 9.5).
+  EXPECT_EQ(picture.Ink(Px(6) - 10, Py(2) - 10, Px(6) + 10, Py(2) + 10), 0);
+  EXPECT_EQ(picture.Ink(Px(12.4), Py(9.8), Px(12.9), Py(9.4)), 0);
+}
+
+class ExampleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string command = std::string("cd '") + dir_.path() + "' && '" ORVIN_BINARY "' -r '" +
+                                ORVIN_SOURCE_DIR "/examples/drawing.rsp' -o drawing.orv '" +
+                                ORVIN_SOURCE_DIR "/examples/drawing.dxf' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  ViewResult View(const std::string& output) {
+    std::vector<std::string> args{dir_.path() + "/drawing.orv", "-o", dir_.File(output)};
+    args.insert(args.end(), std::begin(kView), std::end(kView));
+    RecordDirRunner runner;
+    return runner.Run(args);
+  }
+  orvin::testing::ScratchDir dir_;
+};
+
+TEST_F(ExampleTest, PngShowsTheRecordsAtTheirPixels) {
+  const ViewResult result = View("drawing.png");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  Picture picture(dir_.File("drawing.png"));
+  EXPECT_EQ(picture.width(), 700);
+  EXPECT_EQ(picture.height(), 550);
+  ExpectExampleDrawing(picture);
+}
+
+TEST_F(ExampleTest, ChromiumShowsTheSvgAtTheSamePixels) {
+  if (std::system("command -v chromium >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "chromium is not installed (Debian package chromium)";
+  }
+  const ViewResult result = View("drawing.svg");
+  ASSERT_EQ(result.status, 0) << result.err;
+  // The legend stands at the right of the drawing; the window takes both.
+  const std::string command = "chromium --headless --no-sandbox --disable-gpu --hide-scrollbars "
+                              "--window-size=940,550 --screenshot='" +
+                              dir_.File("shot.png") + "' 'file://" + dir_.File("drawing.svg") +
+                              "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  Picture picture(dir_.File("shot.png"));
+  ExpectExampleDrawing(picture);
+}
+
+}  // namespace
+}  // namespace orvin::view::testing
