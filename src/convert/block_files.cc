@@ -98,8 +98,7 @@ bool BlockFiles::CloseBlockFile() {
   context_.streams.current_output = return_stream_;
   return_stream_ = nullptr;
   if (!written) {
-    WriteNamed(context_.streams.standard_error, "Error: couldn't write ",
-               block_file_.name().c_str(), ".\n");
+    WriteLostOutputMessage(context_.streams.standard_error, block_file_.name());
   }
   return written;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "convert/convert_options.h"
 #include "convert/layer_map.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -15,15 +16,6 @@
 #include "scanner/group_store.h"
 
 namespace orvin {
-
-/// Option values that the driver sets and the actions read.
-struct ConvertOptions {
-  int16_t literal_mode = 0;
-  float text_factor = 5.0f;
-  bool parser_trace = false;
-  /// The response file; the dialogue's ask mode may fill it in.
-  std::string response_path;
-};
 
 /// Output units subtracted from every output coordinate.
 struct Origin {

@@ -14,9 +14,8 @@ namespace {
 constexpr int kAnswerLineSize = 80;
 /// The longest word taken from the console.
 constexpr int kConsoleWordLength = 126;
-constexpr std::size_t kResponsePathLength = 100;
 
-/// A formatted dialogue text; long enough for a 100-character file name.
+/// A formatted dialogue text; long enough for a file name of kOptionValueLength characters.
 class Formatted {
  public:
   __attribute__((format(printf, 2, 3))) explicit Formatted(const char* format, ...) {
@@ -130,7 +129,7 @@ bool LayerDialogue::Ask(DosTextReader*& answers) {
 
   console.Write("What is the name of the response file? ");
   ReadConsoleAnswer(console, kAnswerLineSize, reply);
-  context_.options.response_path.assign(reply, std::min(std::strlen(reply), kResponsePathLength));
+  context_.options.response_path.assign(reply, std::min(std::strlen(reply), kOptionValueLength));
   if (!response_in_.OpenFile(context_.options.response_path)) {
     console.Write(
         Formatted("Error opening %s for read.  Exiting.\n", context_.options.response_path.c_str())
@@ -152,8 +151,7 @@ bool LayerDialogue::CloseResponseFiles() {
   if (!response_out_.is_open()) return true;
   const std::string name = response_out_.writer().name();
   if (response_out_.Commit()) return true;
-  context_.streams.standard_error.Write(
-      Formatted("Error: couldn't write %s.\n", name.c_str()).view());
+  WriteLostOutputMessage(context_.streams.standard_error, name);
   return false;
 }
 

@@ -83,10 +83,7 @@ bool SymbolFiles::WriteSymbol(SymbolKind kind, int32_t& counter, const Edge (&ed
   }
   WriteFillRecord(symbol_file_, layer);
   if (!symbol_file_.Close()) {
-    DosTextWriter& errors = context_.streams.standard_error;
-    errors.Write("Error: couldn't write ");
-    errors.Write(name);
-    errors.Write(".\n");
+    WriteLostOutputMessage(context_.streams.standard_error, name);
     return false;
   }
 

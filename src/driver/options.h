@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "convert/convert_options.h"
 #include "platform/text_writer.h"
 
 namespace orvin {
@@ -14,22 +15,13 @@ namespace orvin {
 /// The character that introduces options besides '-'; this platform has none
 /// of its own, so it is '-' too (absolute paths stay file names).
 inline constexpr char kSwitchChar = '-';
-/// Longest o and r values kept; the input name is never cut.
-inline constexpr std::size_t kOptionValueLength = 100;
-/// Text factor of a run without an s option, and of an s value that reads as 0.
-inline constexpr float kDefaultTextFactor = 5.0f;
 
-/// The option values of one run.
-struct RunOptions {
+/// The option values of one run: those the conversion reads, and the driver's own.
+struct RunOptions : ConvertOptions {
   std::string input_path;
   std::string output_path;
-  std::string response_path;
   /// Number of d options: exactly one is lexer-trace mode.
   int debug_level = 0;
-  bool parser_trace = false;
-  /// Number of l options, held at the 16-bit top so it never wraps to off.
-  int16_t literal_mode = 0;
-  float text_factor = kDefaultTextFactor;
 };
 
 /// How option reading ended.

@@ -38,7 +38,7 @@ Run::Run(const RunEnvironment& environment)
     : standard_(environment),
       streams_(standard_.streams),
       console_(OpenConsole(streams_, environment.use_terminal)),
-      context_(store_, streams_, convert_options_, *console_),
+      context_(store_, streams_, options_, *console_),
       converter_(context_),
       scanner_(input_, store_, streams_) {}
 
@@ -66,11 +66,6 @@ int Run::Steps(int argc, const char* const* argv) {
     WriteOptionStop(outcome, errors);
     return 1;
   }
-  convert_options_.literal_mode = options_.literal_mode;
-  convert_options_.text_factor = options_.text_factor;
-  convert_options_.parser_trace = options_.parser_trace;
-  convert_options_.response_path = options_.response_path;
-
   if (!OpenMainOutput()) return 1;
   if (options_.input_path.empty()) {
     errors.Write("Error: need an input file name.\n");
@@ -131,11 +126,11 @@ int Run::Close(int status) {
   if (!converter_.Finish()) status = 1;
   streams_.current_output = streams_.main_output;
   if (!streams_.output_file.Close()) {
-    WriteError(errors, "couldn't write ", streams_.output_file.name(), ".\n");
+    WriteLostOutputMessage(errors, streams_.output_file.name());
     status = 1;
   }
   if (!streams_.standard_output.Close()) {
-    WriteError(errors, "couldn't write ", "standard output", ".\n");
+    WriteLostOutputMessage(errors, "standard output");
     status = 1;
   }
   input_.Close();

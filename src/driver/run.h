@@ -59,7 +59,6 @@ class Run {
   GroupStore store_;
   DosTextReader input_;
   std::unique_ptr<Console> console_;
-  ConvertOptions convert_options_;
   ConvertContext context_;
   Converter converter_;
   Scanner scanner_;

@@ -106,4 +106,10 @@ bool DosTextWriter::Close() {
   return result;
 }
 
+void WriteLostOutputMessage(DosTextWriter& errors, std::string_view name) {
+  errors.Write("Error: couldn't write ");
+  errors.Write(name);
+  errors.Write(".\n");
+}
+
 }  // namespace orvin

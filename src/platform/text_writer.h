@@ -103,4 +103,8 @@ class DosTextWriter {
   bool flush_at_line_end_ = false;
 };
 
+/// Writes "Error: couldn't write <name>.\n" to `errors`: the message of an
+/// output whose Close() (or commit) reported lost writes.
+void WriteLostOutputMessage(DosTextWriter& errors, std::string_view name);
+
 }  // namespace orvin
