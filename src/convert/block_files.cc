@@ -63,8 +63,8 @@ bool BlockFiles::Begin() {
   const GroupStore& store = context_.store;
   SymbolNameText name;
   CutSymbolName(name, store.Text(2));
-  // note [symbol name characters]: one warning per block, showing the name
-  // before its substitutions.
+  // One warning per block, showing the name before its substitutions (note
+  // [symbol name characters]).
   if (HasForbiddenNameChar(name)) {
     WriteNamed(context_.streams.standard_error, "Illegal char found in symbol name ", name,
                ".  Substituting '$' for it.\n");
@@ -73,9 +73,10 @@ bool BlockFiles::Begin() {
   if (!OpenBlockFile(name)) return false;
   return_stream_ = context_.streams.current_output;
   context_.streams.current_output = &block_file_;
-  // note [origin rounding]: the base point times 1000 is rounded once to a
-  // 32-bit real; entity coordinates keep their full double product, so a
-  // point on the base point comes out as the rounding residual.
+  // note [origin rounding]: an Origin, a block's base point here and a symbol
+  // file's corner 1, is its point times 1000 rounded once to a 32-bit real;
+  // entity coordinates keep their full double product, so a point on the
+  // Origin comes out as the rounding residual.
   origin_.x = static_cast<float>(static_cast<double>(store.Real(10)) * COORD_SCALE);
   origin_.y = static_cast<float>(static_cast<double>(store.Real(20)) * COORD_SCALE);
   return true;

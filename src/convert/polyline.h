@@ -42,7 +42,7 @@ class Polyline {
 
   ConvertContext& context_;
   const Origin& origin_;
-  /// note [vertex list]: cleared per polyline, its capacity kept.
+  /// Cleared per polyline, its capacity kept (note [vertex list]).
   std::vector<StoredVertex> vertices_;
   int16_t closed_flag_ = 0;
   float default_width_ = 0.0f;

@@ -65,8 +65,8 @@ bool SymbolFiles::WriteSymbol(SymbolKind kind, int32_t& counter, const Edge (&ed
   SymbolNameText name;
   if (!CreateSymbolFile(kind, counter, name)) return false;
 
-  // The outline is drawn relative to corner 1, its own origin.
-  // note [origin rounding]: corner 1 times 1000, rounded once to 32 bits.
+  // The outline is drawn relative to corner 1, its own origin, rounded as
+  // every Origin is (note [origin rounding]).
   const Origin corner_1{static_cast<float>(static_cast<double>(store.Real(10)) * COORD_SCALE),
                         static_cast<float>(static_cast<double>(store.Real(20)) * COORD_SCALE)};
   const int16_t layer = context_.LookupLayer();

@@ -69,9 +69,10 @@ std::size_t DosTextReader::Clean(char* begin, std::size_t size) {
 }
 
 bool DosTextReader::Refill() {
-  // note [untouched blocks]: the block comes at the first read, uninitialised,
-  // so a stream that is never read costs nothing and read() touches only the
-  // pages it fills.
+  // note [untouched blocks]: a reader's or writer's block comes at its first
+  // read or write, from new char[], which leaves it uninitialised: a stream
+  // that is never used costs nothing, and only the pages that read() or the
+  // output fills are ever touched.
   if (fd_ >= 0 && !block_) block_.reset(new char[kBlockSize]);
   while (fd_ >= 0 && !ended_) {
     const ssize_t got = ::read(fd_, block_.get(), kBlockSize);

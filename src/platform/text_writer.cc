@@ -62,9 +62,7 @@ bool DosTextWriter::Flush() {
 void DosTextWriter::FlushForRoom() {
   (void)Flush();
   if (!block_) {
-    // note [untouched blocks]: new char[] leaves the block uninitialised, so
-    // its pages are only touched as output fills them; a writer that is never
-    // written allocates nothing.
+    // The block comes now, at the first write (note [untouched blocks]).
     block_.reset(new char[kBlockSize]);
     next_ = block_.get();
   }
