@@ -32,7 +32,7 @@ struct ReadStats {
   uint64_t decimal_commas = 0;  ///< reals with a decimal comma
   char code_page[64] = "";      ///< the encoding texts were decoded from (see note [code page])
   uint64_t invalid_texts = 0;   ///< texts with bytes invalid in their code page (replaced)
-  uint64_t cut_lines = 0;       ///< lines longer than the block buffer, cut
+  uint64_t cut_lines = 0;       ///< lines (binary: texts) longer than the block buffer, cut
 };
 
 class LenientReader {
