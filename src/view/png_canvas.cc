@@ -283,3 +283,8 @@ bool PngCanvas::Write(OutputFile& out, std::string& error) {
 }
 
 }  // namespace orvin::view
+
+// Cairo's text goes through Fontconfig, which keeps its configuration and
+// font list for the life of the process and never frees them; the leak
+// checker of the sanitizer builds is told so. Other builds never call this.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

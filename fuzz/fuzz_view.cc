@@ -1,0 +1,81 @@
+// Fuzz target of orvin-view: record text in, every back end drawn, no file
+// touched. The input is the main drawing followed by any number of further
+// files, each after a line "@@NAME" that gives its name, so that placements,
+// nesting and cycles are reachable. Each input is drawn as SVG (into a
+// discarded output), its extent found, and then drawn as a small PNG.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "view/drawing_walker.h"
+#include "view/extent.h"
+#include "view/output_file.h"
+#include "view/png_canvas.h"
+#include "view/svg_writer.h"
+
+namespace {
+
+using orvin::view::LineReader;
+
+class MemoryFiles final : public orvin::view::RecordFiles {
+ public:
+  explicit MemoryFiles(std::string_view input) {
+    std::string name = "./main.orv";
+    std::size_t begin = 0;
+    while (begin <= input.size()) {
+      std::size_t marker = input.find("\n@@", begin);
+      const std::size_t end = marker == std::string_view::npos ? input.size() : marker + 1;
+      files_[name] = std::string(input.substr(begin, end - begin));
+      if (marker == std::string_view::npos) break;
+      const std::size_t name_end = input.find('\n', marker + 3);
+      name = "./" + std::string(input.substr(marker + 3, name_end == std::string_view::npos
+                                                             ? std::string_view::npos
+                                                             : name_end - marker - 3));
+      if (!name.empty() && name.back() == '\r') name.pop_back();
+      if (name_end == std::string_view::npos) break;
+      begin = name_end + 1;
+    }
+  }
+  bool Open(const std::string& path, LineReader& reader) override {
+    auto found = files_.find(path);
+    if (found == files_.end()) return false;
+    reader.OpenBytes(found->second);
+    return true;
+  }
+
+ private:
+  std::map<std::string, std::string> files_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  MemoryFiles files(input);
+  orvin::view::WalkOptions options;
+  // Placements multiply: a few lines can stand for a huge drawing.
+  options.max_records = 20000;
+
+  orvin::view::SvgCanvas svg;
+  orvin::view::DrawingWalker walker(files, options, svg);
+  if (!walker.Draw("./main.orv")) return 0;
+  orvin::view::OutputFile discard;
+  discard.AttachDescriptor(-1);
+  const orvin::view::Box view = orvin::view::ViewOfExtent(svg.extent());
+  const orvin::view::Legend legend{"main.orv", &walker.stats(), &walker};
+  orvin::view::WriteSvgDocument(discard, svg, legend, view, 64, 48);
+  orvin::view::WriteHtmlDocument(discard, svg, legend, view, 64, 48);
+
+  orvin::view::PngCanvas png(orvin::view::MapView(view, 64, 48));
+  orvin::view::DrawingWalker png_walker(files, options, png);
+  if (png_walker.Draw("./main.orv")) {
+    std::string error;
+    (void)png.Write(discard, error);
+  }
+  (void)discard.Finish();
+  return 0;
+}
