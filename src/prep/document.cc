@@ -74,6 +74,8 @@ bool Document::AddBlock(Block&& block) {
 }
 
 void Document::NameBlocks(Report& report) {
+  if (blocks_named_) return;
+  blocks_named_ = true;
   UniqueNames names(kBlockNameLength);
   std::vector<std::string> shaped(blocks.size());
   std::string folded;

@@ -57,13 +57,15 @@ class Document {
   [[nodiscard]] const Block* FindBlock(std::string_view name) const;
   /// Adds a block (a later definition of the same name is dropped); false then.
   bool AddBlock(Block&& block);
-  /// Gives each block its output name (after all blocks are known).
+  /// Gives each block its output name (once, when all blocks are known).
   void NameBlocks(Report& report);
+  [[nodiscard]] bool blocks_named() const { return blocks_named_; }
   /// The output name for a reference to `name` (the name itself when unknown).
   [[nodiscard]] std::string_view BlockOutput(std::string_view name) const;
 
  private:
   std::unordered_map<std::string, std::size_t> block_index_;  // folded source names
+  bool blocks_named_ = false;
   mutable std::string folded_;
 };
 

@@ -1,15 +1,37 @@
 #include "prep/entity.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "prep/read/lenient_reader.h"
+#include "prep/subset_writer.h"
+#include "prep/value_text.h"
 
 namespace orvin::prep {
 
+void TextArena::Grow(std::size_t need) {
+  std::size_t capacity = capacity_ == 0 ? 1024 : capacity_;
+  while (capacity < need) capacity *= 2;
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
+namespace {
+
+/// Whether the writer can take the text of a real pair as it stands.
+bool CleanReal(int code, std::string_view text) {
+  return code >= 10 && code < 60 && text.size() <= SubsetWriter::ValueLimit(code) &&
+         IsCleanReal(text);
+}
+
+}  // namespace
+
 void Entity::Add(int code, std::string_view text, uint64_t line) {
-  const auto offset = static_cast<uint32_t>(arena_.size());
-  arena_.append(text);
-  pairs_.push_back(EntityPair{code, offset, static_cast<uint32_t>(text.size()), line});
+  const uint32_t offset = arena_.Append(text);
+  pairs_.push_back(
+      EntityPair{code, offset, static_cast<uint32_t>(text.size()), CleanReal(code, text), line});
 }
 
 void Entity::AddReal(int code, double value) {
@@ -25,16 +47,32 @@ void Entity::AddInt(int code, long value) {
 }
 
 void Entity::AddRange(const Entity& other, std::size_t from, std::size_t to) {
-  for (std::size_t i = from; i < to && i < other.size(); ++i) {
-    Add(other.code(i), other.text(i), other.line(i));
+  for (std::size_t i = from; i < to && i < other.size(); ++i) AddFrom(other, i);
+}
+
+void Entity::MovePair(std::size_t from, std::size_t to) {
+  const auto base = pairs_.begin();
+  if (from > to) {
+    std::rotate(base + static_cast<long>(to), base + static_cast<long>(from),
+                base + static_cast<long>(from) + 1);
+  } else if (from < to) {
+    std::rotate(base + static_cast<long>(from), base + static_cast<long>(from) + 1,
+                base + static_cast<long>(to));
   }
 }
 
+void Entity::InsertPair(std::size_t index, int code, std::string_view text, uint64_t line) {
+  const uint32_t offset = arena_.Append(text);
+  pairs_.insert(pairs_.begin() + static_cast<long>(index),
+                EntityPair{code, offset, static_cast<uint32_t>(text.size()), CleanReal(code, text),
+                           line});
+}
+
 void Entity::SetText(std::size_t index, std::string_view text) {
-  const auto offset = static_cast<uint32_t>(arena_.size());
-  arena_.append(text);
+  const uint32_t offset = arena_.Append(text);
   pairs_[index].offset = offset;
   pairs_[index].length = static_cast<uint32_t>(text.size());
+  pairs_[index].clean_real = CleanReal(pairs_[index].code, text);
 }
 
 long Entity::Find(int code, std::size_t from, std::size_t to) const {

@@ -7,17 +7,74 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace orvin::prep {
 
+/// Copies `n` bytes; the short copies of pair texts without a call.
+inline void CopyBytes(char* to, const char* from, std::size_t n) {
+  if (n >= 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+/// The texts of an entity's pairs, one after the other; the capacity is kept
+/// across Clear(), so a streamed entity stops allocating once the largest
+/// has been seen.
+class TextArena {
+ public:
+  TextArena() = default;
+  TextArena(const TextArena& other) { Assign(other); }
+  TextArena& operator=(const TextArena& other) {
+    if (this != &other) Assign(other);
+    return *this;
+  }
+  TextArena(TextArena&&) noexcept = default;
+  TextArena& operator=(TextArena&&) noexcept = default;
+
+  /// Appends `text`; its offset.
+  uint32_t Append(std::string_view text) {
+    if (size_ + text.size() > capacity_) Grow(size_ + text.size());
+    CopyBytes(data_.get() + size_, text.data(), text.size());
+    const auto offset = static_cast<uint32_t>(size_);
+    size_ += text.size();
+    return offset;
+  }
+  void Assign(const TextArena& other) {
+    size_ = 0;
+    if (other.size_ > capacity_) Grow(other.size_);
+    if (other.size_ != 0) std::memcpy(data_.get(), other.data_.get(), other.size_);
+    size_ = other.size_;
+  }
+  void clear() { size_ = 0; }
+  [[nodiscard]] const char* data() const { return data_.get(); }
+
+ private:
+  void Grow(std::size_t need);
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 /// One pair of an entity: the code, its text in the arena, the source line.
 struct EntityPair {
   int code;
   uint32_t offset;
   uint32_t length;
+  bool clean_real;  ///< a real pair whose text the writer keeps as it is
   uint64_t line;
 };
 
@@ -35,17 +92,37 @@ class Entity {
   void AddReal(int code, double value);
   /// Appends an integer pair.
   void AddInt(int code, long value);
+  /// Appends pair `i` of `other` as it is.
+  void AddFrom(const Entity& other, std::size_t i) {
+    const uint32_t offset = arena_.Append(other.text(i));
+    EntityPair pair = other.pairs_[i];
+    pair.offset = offset;
+    pairs_.push_back(pair);
+  }
   /// Appends every pair of `other` from index `from` to `to` (exclusive).
   void AddRange(const Entity& other, std::size_t from, std::size_t to);
   /// Replaces the text of pair `index` (the old text stays in the arena).
   void SetText(std::size_t index, std::string_view text);
   /// Removes the pairs from `from` on.
   void Truncate(std::size_t from) { pairs_.resize(from); }
+  /// Becomes a copy of `other` (two bulk copies, capacity kept).
+  void CopyFrom(const Entity& other) {
+    pairs_.assign(other.pairs_.begin(), other.pairs_.end());
+    arena_.Assign(other.arena_);
+  }
+  /// Moves pair `from` to index `to` (before it), the others keeping their order.
+  void MovePair(std::size_t from, std::size_t to);
+  /// Removes pair `index`.
+  void ErasePair(std::size_t index) { pairs_.erase(pairs_.begin() + static_cast<long>(index)); }
+  /// Inserts a pair at `index`.
+  void InsertPair(std::size_t index, int code, std::string_view text, uint64_t line = 0);
 
   [[nodiscard]] std::size_t size() const { return pairs_.size(); }
   [[nodiscard]] bool empty() const { return pairs_.empty(); }
   [[nodiscard]] int code(std::size_t i) const { return pairs_[i].code; }
   [[nodiscard]] uint64_t line(std::size_t i) const { return pairs_[i].line; }
+  /// A real pair (10-59) whose text is a clean real that fits its pair.
+  [[nodiscard]] bool clean_real(std::size_t i) const { return pairs_[i].clean_real; }
   [[nodiscard]] std::string_view text(std::size_t i) const {
     return std::string_view(arena_.data() + pairs_[i].offset, pairs_[i].length);
   }
@@ -70,7 +147,7 @@ class Entity {
 
  private:
   std::vector<EntityPair> pairs_;
-  std::string arena_;
+  TextArena arena_;
 };
 
 }  // namespace orvin::prep

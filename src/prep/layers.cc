@@ -27,13 +27,9 @@ std::size_t Layers::Index(std::string_view name) {
 }
 
 void Layers::Use(std::string_view name) {
-  if (last_index_ != SIZE_MAX && name == last_source_) {
-    ++layers_[last_index_].entities;
-    return;
-  }
-  last_index_ = Index(name);
-  last_source_.assign(name);
-  ++layers_[last_index_].entities;
+  auto it = uses_.find(name);
+  if (it == uses_.end()) it = uses_.emplace(std::string(name), Index(name)).first;
+  ++layers_[it->second].entities;
 }
 
 void Layers::ResetUse() {
@@ -46,7 +42,8 @@ void Layers::Resolve(const std::vector<Entity>& entries, bool written_table, Rep
   std::unordered_map<std::string, std::size_t> used_index = std::move(index_);
   layers_.clear();
   index_.clear();
-  last_index_ = SIZE_MAX;
+  uses_.clear();
+  outputs_.clear();
   for (const Entity& entry : entries) {
     const std::string_view name = entry.TextOr(2, "");
     if (name.empty()) continue;
@@ -111,16 +108,31 @@ void Layers::Resolve(const std::vector<Entity>& entries, bool written_table, Rep
   }
   // Layers that entities use but that the table pruned resolve to layer 0.
   (void)used_index;
+  resolved_ = true;
+}
+
+bool Layers::SpellingsKept() {
+  for (const auto& [spelling, unused] : spellings_) {
+    const std::string_view own = spelling.empty() ? std::string_view("0") : std::string_view(spelling);
+    if (Output(spelling) != own) return false;
+  }
+  return true;
 }
 
 std::string_view Layers::Output(std::string_view name) {
-  if (last_index_ != SIZE_MAX && name == last_source_) return layers_[last_index_].output;
-  FoldCase(name.empty() ? std::string_view("0") : name, &folded_);
-  const auto it = index_.find(folded_);
-  if (it == index_.end() || !layers_[it->second].kept) return "0";
-  last_index_ = it->second;
-  last_source_.assign(name);
-  return layers_[last_index_].output;
+  if (!resolved_) {
+    if (spellings_.find(name) == spellings_.end()) spellings_.emplace(std::string(name), 0);
+    return name.empty() ? std::string_view("0") : name;
+  }
+  auto known = outputs_.find(name);
+  if (known == outputs_.end()) {
+    FoldCase(name.empty() ? std::string_view("0") : name, &folded_);
+    const auto it = index_.find(folded_);
+    const std::size_t i = it == index_.end() || !layers_[it->second].kept ? SIZE_MAX : it->second;
+    known = outputs_.emplace(std::string(name), i).first;
+  }
+  return known->second == SIZE_MAX ? std::string_view("0")
+                                   : std::string_view(layers_[known->second].output);
 }
 
 std::vector<const LayerInfo*> Layers::Kept() const {

@@ -26,6 +26,14 @@ struct LayerInfo {
   bool kept = true;
 };
 
+/// Layer indexes by the exact spelling of a name: one hash, no folding, for
+/// the look-up that every entity makes.
+struct SpellingHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using SpellingIndex = std::unordered_map<std::string, std::size_t, SpellingHash, std::equal_to<>>;
+
 /// The layer names of one run.
 class Layers {
  public:
@@ -43,7 +51,12 @@ class Layers {
   /// layers are only named.
   void Resolve(const std::vector<Entity>& entries, bool written_table, Report& report);
   /// The output name of the layer that `name` refers to ("0" when unknown).
+  /// Before Resolve() the name is its own output ("0" when empty), and each
+  /// spelling given is kept for SpellingsKept().
   std::string_view Output(std::string_view name);
+  /// After Resolve(): whether every spelling that Output() gave as its own
+  /// before is still the output name of its layer.
+  [[nodiscard]] bool SpellingsKept();
   /// The layers of the output, in table order.
   [[nodiscard]] std::vector<const LayerInfo*> Kept() const;
 
@@ -54,8 +67,10 @@ class Layers {
   std::vector<LayerInfo> layers_;
   std::unordered_map<std::string, std::size_t> index_;
   std::string folded_;
-  std::string last_source_;
-  std::size_t last_index_ = SIZE_MAX;
+  SpellingIndex uses_;     // spelling -> layer, for Use()
+  SpellingIndex outputs_;  // spelling -> layer, for Output() once resolved
+  bool resolved_ = false;
+  SpellingIndex spellings_;  // given by Output() before Resolve()
 };
 
 }  // namespace orvin::prep

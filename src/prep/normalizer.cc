@@ -1,5 +1,6 @@
 #include "prep/normalizer.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,65 +37,102 @@ void NoteReading(const ReadStats& stats, Report& report) {
 
 }  // namespace
 
-bool Normalizer::Analyse() {
-  AnalysisSink analysis(document_);
-  RuleContext context{options_, report_, document_, analysis, AllRules()};
+bool Normalizer::Analyse(SubsetWriter* spool) {
+  AnalysisSink analysis(document_, AllRules().extents_wanted());
+  std::optional<WriterSink> spool_sink;
+  std::optional<TeeSink> both;
+  EntitySink* sink = &analysis;
+  if (spool != nullptr) {
+    spool_sink.emplace(*spool, document_);
+    both.emplace(analysis, *spool_sink);
+    sink = &*both;
+  }
+  RuleContext context{options_, report_, document_, *sink, AllRules()};
   SectionPass first(reader_, document_, report_, context);
   if (!first.Run(SectionPass::Kind::kStructure)) return false;
+  bool spooled = spool != nullptr;
   if (first.entities_before_blocks()) {
     // The INSERTs were judged before their blocks were known: start again,
     // the structure first, then the entities.
+    spooled = false;
     document_ = Document();
     report_.Reset();
+    RuleContext again{options_, report_, document_, analysis, AllRules()};
     if (!reader_.Rewind()) return false;
-    SectionPass structure(reader_, document_, report_, context);
+    SectionPass structure(reader_, document_, report_, again);
     if (!structure.Run(SectionPass::Kind::kStructureOnly)) return false;
+    document_.NameBlocks(report_);
     if (!reader_.Rewind()) return false;
-    SectionPass entities(reader_, document_, report_, context);
+    SectionPass entities(reader_, document_, report_, again);
     if (!entities.Run(SectionPass::Kind::kEntities)) return false;
   }
+  document_.NameBlocks(report_);
   analysis.set_main(false);
-  ProcessBlockBodies(document_, context);
+  RuleContext blocks{options_, report_, document_, analysis, AllRules()};
+  ProcessBlockBodies(document_, blocks);
   if (document_.full_form) (void)document_.TableOf("LAYER", 0);
   const Table* layer_table = document_.FindTable("LAYER");
   static const std::vector<Entity> kNoEntries;
   document_.layers.Resolve(layer_table != nullptr ? layer_table->entries : kNoEntries,
                            document_.full_form, report_);
-  document_.NameBlocks(report_);
   NoteReading(reader_.stats(), report_);
+  spool_usable_ = spooled && document_.layers.SpellingsKept();
   return true;
 }
 
-bool Normalizer::Write(SubsetWriter& writer) {
+void Normalizer::WriteFront(SubsetWriter& writer) {
   if (document_.full_form) {
     WriteHeaderSection(document_, writer, report_);
     WriteTablesSection(document_, writer, report_);
+    // The rules counted what they do in the analysis already.
+    WriterSink sink(writer, document_);
+    RuleContext context{options_, report_, document_, sink, AllRules()};
+    report_.set_counting(false);
+    WriteBlocksSection(document_, writer, report_, context);
+    report_.set_counting(true);
   }
-  WriterSink sink(writer, document_);
-  RuleContext context{options_, report_, document_, sink, AllRules()};
-  // The rules counted what they do in the analysis already.
-  report_.set_counting(false);
-  if (document_.full_form) WriteBlocksSection(document_, writer, report_, context);
   writer.Keyword("SECTION");
   writer.StructureName("ENTITIES");
+}
+
+bool Normalizer::WriteEntities(SubsetWriter& writer) {
+  WriterSink sink(writer, document_);
+  RuleContext context{options_, report_, document_, sink, AllRules()};
+  report_.set_counting(false);
   bool ok = reader_.Rewind();
   if (ok) {
     SectionPass second(reader_, document_, report_, context);
     ok = second.Run(SectionPass::Kind::kEntities);
   }
-  writer.Keyword("ENDSEC");
-  writer.Keyword("EOF");
   report_.set_counting(true);
   return ok;
 }
 
-NormalizeStatus NormalizeText(std::string_view input, const RuleOptions& options, bool crlf,
-                              std::string* output, Report* report, std::string* error) {
+void Normalizer::WriteEnd(SubsetWriter& writer) {
+  writer.Keyword("ENDSEC");
+  writer.Keyword("EOF");
+}
+
+bool Normalizer::Write(SubsetWriter& writer) {
+  WriteFront(writer);
+  const bool ok = WriteEntities(writer);
+  WriteEnd(writer);
+  return ok;
+}
+
+namespace {
+
+NormalizeStatus Normalize(std::string_view input, const RuleOptions& options, bool crlf,
+                          bool spool, std::string* output, Report* report, std::string* error) {
   output->clear();
   LenientReader reader;
   if (!reader.OpenMemory(input, "input", error)) return NormalizeStatus::kReadError;
   Normalizer normalizer(options, reader, *report);
-  if (!normalizer.Analyse()) {
+  std::string spooled;
+  SubsetWriter spool_writer;
+  spool_writer.set_crlf(crlf);
+  spool_writer.AttachString(&spooled);
+  if (!normalizer.Analyse(spool ? &spool_writer : nullptr)) {
     *error = reader.error();
     return NormalizeStatus::kReadError;
   }
@@ -105,7 +143,16 @@ NormalizeStatus NormalizeText(std::string_view input, const RuleOptions& options
   SubsetWriter writer;
   writer.set_crlf(crlf);
   writer.AttachString(output);
-  const bool ok = normalizer.Write(writer);
+  normalizer.WriteFront(writer);
+  bool ok = true;
+  if (normalizer.spool_usable()) {
+    (void)spool_writer.Flush();
+    (void)writer.Flush();
+    output->append(spooled);
+  } else {
+    ok = normalizer.WriteEntities(writer);
+  }
+  Normalizer::WriteEnd(writer);
   (void)writer.Flush();
   if (!ok) {
     *error = reader.error();
@@ -113,6 +160,19 @@ NormalizeStatus NormalizeText(std::string_view input, const RuleOptions& options
     return NormalizeStatus::kReadError;
   }
   return NormalizeStatus::kWritten;
+}
+
+}  // namespace
+
+NormalizeStatus NormalizeText(std::string_view input, const RuleOptions& options, bool crlf,
+                              std::string* output, Report* report, std::string* error) {
+  return Normalize(input, options, crlf, true, output, report, error);
+}
+
+NormalizeStatus NormalizeTextTwoPasses(std::string_view input, const RuleOptions& options,
+                                       bool crlf, std::string* output, Report* report,
+                                       std::string* error) {
+  return Normalize(input, options, crlf, false, output, report, error);
 }
 
 }  // namespace orvin::prep

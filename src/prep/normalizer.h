@@ -17,16 +17,33 @@
 namespace orvin::prep {
 
 /// Normalizes the drawing of one open reader.
+///
+/// note [spooled entities]: the LAYER table comes before the entities in the
+/// output, but which layers it holds, and under which names, is known only
+/// once every entity has been read. The first pass therefore writes the
+/// entities to a spool as it goes, each layer under the name the source gave
+/// it; when the names are settled and every layer kept its spelling (nearly
+/// always), the spool is the output's ENTITIES section as it stands. When
+/// some name changed, a second pass over the input writes the entities again.
 class Normalizer {
  public:
   Normalizer(const RuleOptions& options, LenientReader& reader, Report& report)
       : options_(options), reader_(reader), report_(report) {}
 
   /// Reads the drawing once: the document, the layers used, the extents, the
-  /// output names. False when reading failed (the reader has the error).
-  [[nodiscard]] bool Analyse();
-  /// Writes the output drawing; Analyse() must have succeeded. False when
-  /// reading failed on the second pass.
+  /// output names; the entities also go to `spool` when given. False when
+  /// reading failed (the reader has the error).
+  [[nodiscard]] bool Analyse(SubsetWriter* spool = nullptr);
+  /// After Analyse(): whether the spool holds the output's entities.
+  [[nodiscard]] bool spool_usable() const { return spool_usable_; }
+  /// Writes HEADER, TABLES and BLOCKS (when the drawing has them) and the
+  /// start of the ENTITIES section.
+  void WriteFront(SubsetWriter& writer);
+  /// Writes the entities by a second pass over the input; false when reading failed.
+  [[nodiscard]] bool WriteEntities(SubsetWriter& writer);
+  /// Ends the ENTITIES section and the file.
+  static void WriteEnd(SubsetWriter& writer);
+  /// WriteFront, WriteEntities and WriteEnd: the output without a spool.
   [[nodiscard]] bool Write(SubsetWriter& writer);
 
   [[nodiscard]] const Document& document() const { return document_; }
@@ -36,6 +53,7 @@ class Normalizer {
   LenientReader& reader_;
   Report& report_;
   Document document_;
+  bool spool_usable_ = false;
 };
 
 /// What NormalizeText made of its input.
@@ -47,5 +65,12 @@ enum class NormalizeStatus : uint8_t { kWritten, kNotDxf, kReadError };
 [[nodiscard]] NormalizeStatus NormalizeText(std::string_view input, const RuleOptions& options,
                                             bool crlf, std::string* output, Report* report,
                                             std::string* error);
+
+/// The same, always by two passes, without a spool (to hold both ways of
+/// writing the entities against each other).
+[[nodiscard]] NormalizeStatus NormalizeTextTwoPasses(std::string_view input,
+                                                     const RuleOptions& options, bool crlf,
+                                                     std::string* output, Report* report,
+                                                     std::string* error);
 
 }  // namespace orvin::prep

@@ -14,6 +14,7 @@
 #include "prep/prep_options.h"
 #include "prep/read/lenient_reader.h"
 #include "prep/report.h"
+#include "prep/spool_file.h"
 #include "prep/rule_engine.h"
 #include "prep/subset_writer.h"
 
@@ -79,7 +80,23 @@ int PrepRun::Run() {
     return 1;
   }
   report_.set_explaining(options_.explain);
-  if (!normalizer_.Analyse()) {
+  // The first pass spools the entities when a drawing is to be written.
+  const bool writes = !options_.explain && !options_.layers;
+  SpoolFile spool;
+  SubsetWriter spool_writer;
+  bool spooling = false;
+  if (writes) {
+    const std::size_t slash = options_.output.rfind('/');
+    const std::string directory = options_.output == "-" || slash == std::string::npos
+                                      ? std::string(".")
+                                      : options_.output.substr(0, slash == 0 ? 1 : slash);
+    spooling = spool.Open(options_.output == "-" ? std::string("/tmp") : directory);
+    if (spooling) {
+      spool_writer.set_crlf(options_.crlf);
+      spool_writer.AttachDescriptor(spool.descriptor());
+    }
+  }
+  if (!normalizer_.Analyse(spooling ? &spool_writer : nullptr)) {
     Message(reader_.error());
     return 1;
   }
@@ -93,7 +110,7 @@ int PrepRun::Run() {
       return 1;
     }
   }
-  if (options_.explain || options_.layers) {
+  if (!writes) {
     std::string out;
     if (options_.explain) out += report_.Explanation();
     if (options_.layers) out += LayerList();
@@ -108,11 +125,21 @@ int PrepRun::Run() {
   SubsetWriter writer;
   writer.set_crlf(options_.crlf);
   writer.AttachDescriptor(output.descriptor());
-  if (!normalizer_.Write(writer)) {
+  normalizer_.WriteFront(writer);
+  // A spool that could not be written whole is no loss: the second pass
+  // writes the entities instead.
+  if (spooling && normalizer_.spool_usable() && spool_writer.Flush()) {
+    if (!writer.Flush() || !spool.CopyTo(output.descriptor(), output.name(), &error)) {
+      output.Abandon();
+      Message(error.empty() ? output.name() + ": " + std::strerror(errno) : error);
+      return 1;
+    }
+  } else if (!normalizer_.WriteEntities(writer)) {
     output.Abandon();
     Message(reader_.error());
     return 1;
   }
+  Normalizer::WriteEnd(writer);
   if (!writer.Flush() || !output.Commit(&error)) {
     output.Abandon();
     Message(error.empty() ? output.name() + ": " + std::strerror(errno) : error);

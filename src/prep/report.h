@@ -56,6 +56,19 @@ class Report {
   /// Counts one action and, when explaining, keeps the note.
   void Note(Rule rule, uint64_t line, std::string_view construct, const char* converter_does,
             const char* prep_does, uint64_t n = 1);
+  /// The same, where `construct()` makes the construct's text: only called
+  /// when explaining, so the entities that stream past build no strings.
+  template <typename Construct>
+  void NoteWith(Rule rule, uint64_t line, Construct&& construct, const char* converter_does,
+                const char* prep_does, uint64_t n = 1) {
+    if (!counting_) return;
+    if (explaining_) {
+      Note(rule, line, construct(), converter_does, prep_does, n);
+    } else {
+      Count(rule, n);
+    }
+  }
+  [[nodiscard]] bool explaining() const { return explaining_; }
 
   /// Forgets every count and note (the flags stay).
   void Reset() {

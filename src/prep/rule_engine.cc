@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "prep/read/lenient_reader.h"
+#include "prep/value_text.h"
 #include "prep/rules/registry.h"
 
 namespace orvin::prep {
@@ -16,12 +17,17 @@ void RuleTable::Add(std::string_view kind, EntityRule rule) {
   } else {
     rules_.insert(it, {std::string(kind), rule});
   }
+  last_rule_ = nullptr;
 }
 
 EntityRule RuleTable::Find(std::string_view kind) const {
+  if (last_rule_ != nullptr && kind == last_kind_) return last_rule_;
   const auto it = std::lower_bound(rules_.begin(), rules_.end(), kind,
                                    [](const auto& entry, std::string_view k) { return entry.first < k; });
-  return it != rules_.end() && it->first == kind ? it->second : nullptr;
+  if (it == rules_.end() || it->first != kind) return nullptr;
+  last_kind_.assign(kind);
+  last_rule_ = it->second;
+  return last_rule_;
 }
 
 const RuleTable& AllRules() {
@@ -44,35 +50,49 @@ void ProcessEntity(RuleContext& context, const Entity& entity) {
   Report& report = context.report;
   const std::string_view kind = entity.kind();
   const std::size_t head_end = entity.NextPart(0);
-  if (!context.options.keep_paper_space && entity.IntOr(67, 0, 0, head_end) == 1) {
-    report.Note(Rule::kPaperSpace, entity.first_line(), "paper-space " + std::string(kind),
-                "draws it in the model", "drops it (--keep-paper-space keeps it)");
-    return;
-  }
-  if (entity.IntOr(60, 0, 0, head_end) == 1) {
-    report.Note(Rule::kInvisible, entity.first_line(), "invisible " + std::string(kind),
-                "draws it", "drops it");
-    return;
-  }
+  long paper_space = 0;
+  long invisible = 0;
   bool dropped_codes = false;
-  for (std::size_t i = 0; i < entity.size(); ++i) {
+  std::size_t not_number = 0;  // the first coordinate that is no number
+  for (std::size_t i = 1; i < entity.size(); ++i) {
     const int code = entity.code(i);
-    if (IsCoordinate(code)) {
+    if (code < 10) {
+      if (code == 5) dropped_codes = true;  // handles
+      continue;
+    }
+    if (code < 60) {
       double value;
-      if (!ParseReal(entity.text(i), &value) || !std::isfinite(value)) {
-        report.Note(Rule::kNotNumbers, entity.line(i), std::string(kind) + " coordinate " +
-                    std::string(entity.text(i)), "echoes the line and keeps a stale value",
-                    "drops the entity");
-        return;
+      if (not_number == 0 && IsCoordinate(code) && !entity.clean_real(i) &&
+          !QuickReal(entity.text(i), &value)) {
+        not_number = i;
       }
-    } else if (code == 5 || (code >= 80 && code != 999)) {
+    } else if (code < 80) {
+      if (i < head_end && code == 67 && paper_space == 0) (void)ParseInt(entity.text(i), &paper_space);
+      if (i < head_end && code == 60 && invisible == 0) (void)ParseInt(entity.text(i), &invisible);
+    } else if (code != 999) {
       dropped_codes = true;
     }
   }
-  if (dropped_codes && report.counting()) {
-    report.Note(Rule::kGroupCodes, entity.first_line(), std::string(kind) + " with group codes the converter does not know",
-                "echoes their lines and may read a value line as a code",
-                "drops those pairs");
+  if (!context.options.keep_paper_space && paper_space == 1) {
+    report.NoteWith(Rule::kPaperSpace, entity.first_line(), [&] { return "paper-space " + std::string(kind); },
+                    "draws it in the model", "drops it (--keep-paper-space keeps it)");
+    return;
+  }
+  if (invisible == 1) {
+    report.NoteWith(Rule::kInvisible, entity.first_line(), [&] { return "invisible " + std::string(kind); },
+                    "draws it", "drops it");
+    return;
+  }
+  if (not_number != 0) {
+    report.NoteWith(Rule::kNotNumbers, entity.line(not_number),
+                    [&] { return std::string(kind) + " coordinate " + std::string(entity.text(not_number)); },
+                    "echoes the line and keeps a stale value", "drops the entity");
+    return;
+  }
+  if (dropped_codes) {
+    report.NoteWith(Rule::kGroupCodes, entity.first_line(),
+                    [&] { return std::string(kind) + " with group codes the converter does not know"; },
+                    "echoes their lines and may read a value line as a code", "drops those pairs");
   }
   const EntityRule rule = context.rules.Find(kind);
   if (rule == nullptr) {

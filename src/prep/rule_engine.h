@@ -51,9 +51,17 @@ class RuleTable {
   void Add(std::string_view kind, EntityRule rule);
   /// The rule of `kind`, or null.
   [[nodiscard]] EntityRule Find(std::string_view kind) const;
+  /// A family whose rules read Document::extents asks for them here; the
+  /// analysis measures them only then.
+  void WantExtents() { extents_wanted_ = true; }
+  [[nodiscard]] bool extents_wanted() const { return extents_wanted_; }
 
  private:
   std::vector<std::pair<std::string, EntityRule>> rules_;  // sorted by kind
+  // The last kind found: entities of one kind tend to come in runs.
+  mutable std::string last_kind_;
+  mutable EntityRule last_rule_ = nullptr;
+  bool extents_wanted_ = false;
 };
 
 /// What a rule sees and uses.

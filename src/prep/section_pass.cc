@@ -118,7 +118,12 @@ void SectionPass::Begin(std::string_view name, uint64_t line) {
   static constexpr Section kSections[] = {Section::kOther, Section::kHeader, Section::kTables,
                                           Section::kBlocks, Section::kEntities};
   section_ = kSections[order];
-  if (section_ == Section::kEntities) had_entities_ = true;
+  if (section_ == Section::kEntities) {
+    had_entities_ = true;
+    // References to blocks take the blocks' output names from here on (a
+    // BLOCKS section after this one makes the run start again).
+    if (kind_ == Kind::kStructure) document_.NameBlocks(report_);
+  }
 }
 
 void SectionPass::End() {

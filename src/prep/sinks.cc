@@ -4,13 +4,13 @@
 #include <string_view>
 #include <vector>
 
-#include "prep/read/lenient_reader.h"
+#include "prep/value_text.h"
 
 namespace orvin::prep {
 
 void AnalysisSink::Emit(const Entity& entity) {
   document_.layers.Use(entity.TextOr(8, "0"));
-  if (!main_) return;
+  if (!main_ || !extents_) return;
   // The extents take every point (10/20 to 18/28) of the entity.
   for (std::size_t i = 0; i + 1 < entity.size(); ++i) {
     const int code = entity.code(i);
@@ -18,7 +18,8 @@ void AnalysisSink::Emit(const Entity& entity) {
     const long y = entity.Find(code + 10, i + 1, i + 3);
     double vx;
     double vy;
-    if (y >= 0 && ParseReal(entity.text(i), &vx) && ParseReal(entity.text(static_cast<std::size_t>(y)), &vy)) {
+    if (y >= 0 && QuickReal(entity.text(i), &vx) &&
+        QuickReal(entity.text(static_cast<std::size_t>(y)), &vy)) {
       document_.extents.Add(vx, vy);
     }
   }
@@ -26,16 +27,18 @@ void AnalysisSink::Emit(const Entity& entity) {
 
 namespace {
 
-/// Writes one pair with its layer or block reference under the output name;
-/// a value that is no number becomes 0.
-void WriteOne(SubsetWriter& writer, Document& document, std::string_view part_kind, int code,
-              std::string_view text) {
+/// Writes pair `i` of `entity` with its layer or block reference under the
+/// output name; a value that is no number becomes 0.
+void WriteOne(SubsetWriter& writer, Document& document, std::string_view part_kind,
+              const Entity& entity, std::size_t i) {
+  const int code = entity.code(i);
+  std::string_view text = entity.text(i);
   if (code == 8) {
     text = document.layers.Output(text);
   } else if (code == 2 && (part_kind == "INSERT" || part_kind == "DIMENSION")) {
     text = document.BlockOutput(text);
   }
-  if (!writer.Pair(code, text)) (void)writer.Pair(code, "0");
+  if (!writer.Pair(code, text, entity.clean_real(i))) (void)writer.Pair(code, "0");
 }
 
 bool IsDropped(int code) { return code == 5 || (code >= 80 && code != 999) || code < 0; }
@@ -45,33 +48,44 @@ bool IsDropped(int code) { return code == 5 || (code >= 80 && code != 999) || co
 // note [point order]: the converter keeps each value by its code, in any
 // order, but strict DXF readers want a point's y (and z) right after its x.
 // Each x (10-18) takes the first y and z of its point that follow it in the
-// same part; a y or z without an x stays where it stands.
+// same part; a y or z without an x stays where it stands. Points already in
+// order (nearly all) are written straight through.
 void WritePairs(SubsetWriter& writer, Document& document, const Entity& entity, std::size_t from,
                 std::size_t to) {
   to = std::min(to, entity.size());
   std::vector<bool>& taken = document.scratch_taken;
-  taken.assign(to > from ? to - from : 0, false);
+  bool marks = false;  // `taken` is in use for this call
+  auto is_taken = [&](std::size_t j) { return marks && taken[j - from]; };
   std::string_view part_kind;
   std::size_t part_end = from;
   for (std::size_t i = from; i < to; ++i) {
-    if (taken[i - from]) continue;
+    if (is_taken(i)) continue;
     const int code = entity.code(i);
-    const std::string_view text = entity.text(i);
     if (code == 0 || i >= part_end) {
-      if (code == 0) part_kind = text;
+      if (code == 0) part_kind = entity.text(i);
       part_end = std::min(entity.NextPart(i), to);
     }
     if (IsDropped(code)) continue;
-    WriteOne(writer, document, part_kind, code, text);
+    WriteOne(writer, document, part_kind, entity, i);
     if (code < 10 || code > 18) continue;
+    std::size_t cursor = i + 1;  // the pairs before it are written
     for (int axis = code + 10; axis <= code + 20; axis += 10) {
-      for (std::size_t j = i + 1; j < part_end; ++j) {
-        if (taken[j - from] || entity.code(j) != axis) continue;
+      if (cursor < part_end && entity.code(cursor) == axis && !is_taken(cursor)) {
+        WriteOne(writer, document, part_kind, entity, cursor++);
+        continue;
+      }
+      for (std::size_t j = cursor; j < part_end; ++j) {
+        if (entity.code(j) != axis || is_taken(j)) continue;
+        if (!marks) {
+          taken.assign(to - from, false);
+          marks = true;
+        }
         taken[j - from] = true;
-        WriteOne(writer, document, part_kind, axis, entity.text(j));
+        WriteOne(writer, document, part_kind, entity, j);
         break;
       }
     }
+    i = cursor - 1;
   }
 }
 

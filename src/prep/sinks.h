@@ -16,13 +16,15 @@ namespace orvin::prep {
 /// Counts layers and extents.
 class AnalysisSink final : public EntitySink {
  public:
-  explicit AnalysisSink(Document& document) : document_(document) {}
+  /// `extents`: whether to measure the extents of the model-space geometry.
+  AnalysisSink(Document& document, bool extents) : document_(document), extents_(extents) {}
   void Emit(const Entity& entity) override;
   /// Whether the entities are model-space ones of the main drawing.
   void set_main(bool main) { main_ = main; }
 
  private:
   Document& document_;
+  bool extents_;
   bool main_ = true;
 };
 
@@ -35,6 +37,20 @@ class WriterSink final : public EntitySink {
  private:
   SubsetWriter& writer_;
   Document& document_;
+};
+
+/// Hands each entity to two sinks: the analysis and a writer of the first pass.
+class TeeSink final : public EntitySink {
+ public:
+  TeeSink(EntitySink& first, EntitySink& second) : first_(first), second_(second) {}
+  void Emit(const Entity& entity) override {
+    first_.Emit(entity);
+    second_.Emit(entity);
+  }
+
+ private:
+  EntitySink& first_;
+  EntitySink& second_;
 };
 
 /// Writes the pairs of `entity` as WriterSink does (also for table entries

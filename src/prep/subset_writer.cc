@@ -6,24 +6,13 @@
 #include <cassert>
 #include <cerrno>
 
+#include "prep/entity.h"
 #include "prep/value_text.h"
 #include "scanner/group_store.h"
 #include "scanner/keyword_tables.h"
 #include "scanner/pair_automaton.h"
 
 namespace orvin::prep {
-namespace {
-
-/// The code line of `code` without its line end.
-std::string_view CodeLine(int code, char* buffer) {
-  if (code == 999) return " 999";
-  buffer[0] = ' ';
-  buffer[1] = code < 10 ? ' ' : static_cast<char>('0' + code / 10);
-  buffer[2] = static_cast<char>('0' + code % 10);
-  return std::string_view(buffer, 3);
-}
-
-}  // namespace
 
 SubsetWriter::SubsetWriter() : block_(new char[kBlockSize]), next_(block_.get()), end_(block_.get() + kBlockSize) {}
 
@@ -33,33 +22,77 @@ void SubsetWriter::AttachDescriptor(int fd) { fd_ = fd; }
 void SubsetWriter::AttachString(std::string* out) { string_ = out; }
 void SubsetWriter::AttachNothing() { nothing_ = true; }
 
-std::size_t SubsetWriter::ValueLimit(int code) {
-  // The pair text is the code line, the value line and both newlines; the
-  // code line is three columns, a comment's four. A text also has to fit its
-  // GroupStore slot with the terminator, or the converter would cut it.
-  const std::size_t code_line = code == 999 ? 4 : 3;
-  const std::size_t pair = static_cast<std::size_t>(PairAutomaton::kLongestPair) - code_line - 2;
-  const std::size_t slot = static_cast<std::size_t>(GroupStore::kTextSlotSize) - 1;
-  return code == 999 ? pair : std::min(pair, slot);
+
+namespace {
+
+/// A text that SubsetText would leave as it is: ASCII without the bytes that
+/// end or break a line, within `limit`.
+bool IsPlainText(std::string_view text, std::size_t limit) {
+  if (text.size() > limit) return false;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == 0 || c >= 0x80 || c == '\r' || c == '\n' || c == 26) return false;
+  }
+  return true;
 }
 
-bool SubsetWriter::Pair(int code, std::string_view text) {
+/// Decimal digits without a needless leading zero, as IntText keeps them.
+bool IsPlainInt(std::string_view text) {
+  if (text.empty() || text.size() > 5 || (text[0] == '0' && text.size() > 1)) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SubsetWriter::Pair(int code, std::string_view text, bool clean_real) {
   assert((code >= 0 && code < 80) || code == 999);
+  std::string_view value = text;
   if (code >= 10 && code < 60) {
-    if (!RealText(text, &value_)) return false;
+    if (!clean_real && (text.size() > ValueLimit(code) || !IsCleanReal(text))) {
+      if (!RealText(text, &value_)) return false;
+      value = value_;
+    }
   } else if (code >= 60 && code < 80) {
-    if (!IntText(text, &value_)) return false;
+    if (!IsPlainInt(text)) {
+      if (!IntText(text, &value_)) return false;
+      value = value_;
+    }
   } else {
-    SubsetText(text, ValueLimit(code), &value_);
+    if (!IsPlainText(text, ValueLimit(code))) {
+      SubsetText(text, ValueLimit(code), &value_);
+      value = value_;
+    }
     // A group-2 value that the scanner reads as a name token would stand
     // where the grammar wants a plain text.
-    if (code == 2 && FindKeyword(value_, kGroup2Names, kGroup2NameCount) >= 0) value_.push_back('_');
+    if (code == 2 && FindKeyword(value, kGroup2Names, kGroup2NameCount) >= 0) {
+      if (value.data() != value_.data()) value_.assign(value);
+      value_.push_back('_');
+      value = value_;
+    }
   }
-  char buffer[4];
-  Append(CodeLine(code, buffer));
-  LineEnd();
-  Append(value_);
-  LineEnd();
+  // The code line, the value line and their line ends in one go.
+  const std::size_t need = 4 + 2 + value.size() + 2;
+  if (static_cast<std::size_t>(end_ - next_) < need) FlushForRoom(need);
+  char* p = next_;
+  if (code == 999) {
+    std::memcpy(p, " 999", 4);
+    p += 4;
+  } else {
+    p[0] = ' ';
+    p[1] = code < 10 ? ' ' : static_cast<char>('0' + code / 10);
+    p[2] = static_cast<char>('0' + code % 10);
+    p += 3;
+  }
+  if (crlf_) *p++ = '\r';
+  *p++ = '\n';
+  CopyBytes(p, value.data(), value.size());
+  p += value.size();
+  if (crlf_) *p++ = '\r';
+  *p++ = '\n';
+  next_ = p;
   return true;
 }
 

@@ -5,11 +5,15 @@
 // descriptor or to a string; a failed write is sticky.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "scanner/group_store.h"
+#include "scanner/pair_automaton.h"
 
 namespace orvin::prep {
 
@@ -35,7 +39,10 @@ class SubsetWriter {
   /// Writes one pair whose code the scanner knows (0-79, 999), its value made
   /// to fit the code's rule; false when the value cannot be written (a real or
   /// integer that is no number), and nothing is written then.
-  bool Pair(int code, std::string_view text);
+  bool Pair(int code, std::string_view text) { return Pair(code, text, false); }
+  /// The same; `clean_real` says that a real's text is known to be clean
+  /// and within its bound (Entity::clean_real), so it is written unchecked.
+  bool Pair(int code, std::string_view text, bool clean_real);
   /// Writes 0/`keyword`.
   void Keyword(std::string_view keyword) { (void)Pair(0, keyword); }
   /// Writes 2/`name` where the grammar wants a section or table name token.
@@ -48,7 +55,15 @@ class SubsetWriter {
   [[nodiscard]] std::size_t bytes() const { return written_ + static_cast<std::size_t>(next_ - block_.get()); }
 
   /// The longest value a pair of `code` may carry.
-  static std::size_t ValueLimit(int code);
+  static std::size_t ValueLimit(int code) { return code == 999 ? kCommentLimit : kValueLimit; }
+  /// The pair text is the code line, the value line and both newlines; the
+  /// code line is three columns, a comment's four. A text also has to fit
+  /// its GroupStore slot with the terminator, or the converter would cut it.
+  static constexpr std::size_t kValueLimit =
+      std::min(static_cast<std::size_t>(PairAutomaton::kLongestPair) - 3 - 2,
+               static_cast<std::size_t>(GroupStore::kTextSlotSize) - 1);
+  static constexpr std::size_t kCommentLimit =
+      static_cast<std::size_t>(PairAutomaton::kLongestPair) - 4 - 2;
 
  private:
   void Append(std::string_view bytes) {

@@ -64,32 +64,60 @@ bool DecodeUtf8(const unsigned char* p, std::size_t left, uint32_t* c, std::size
 }  // namespace
 
 bool IsCleanReal(std::string_view text) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < n && IsDigit(text[i])) ++i, ++digits;
-  if (i < n && text[i] == '.') {
-    ++i;
-    while (i < n && IsDigit(text[i])) ++i, ++digits;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  if (p != end && (*p == '+' || *p == '-')) ++p;
+  const char* const start = p;
+  while (p != end && IsDigit(*p)) ++p;
+  std::ptrdiff_t digits = p - start;
+  if (p != end && *p == '.') {
+    const char* const fraction = ++p;
+    while (p != end && IsDigit(*p)) ++p;
+    digits += p - fraction;
   }
   if (digits == 0) return false;
-  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
-    ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t exponent_digits = 0;
-    while (i < n && IsDigit(text[i])) ++i, ++exponent_digits;
-    if (exponent_digits == 0) return false;
-  }
-  if (i != n) return false;
-  // The real rule's own character class is the final word on what may stand.
-  for (char c : text) {
-    if ((pair_bytes::kValueByteClass.of[static_cast<unsigned char>(c)] & pair_bytes::kRealByte) == 0) {
-      return false;
-    }
-  }
+  if (p == end) return true;  // no exponent: finite whatever the digits
+  if (*p != 'E' && *p != 'e') return false;
+  ++p;
+  if (p != end && (*p == '+' || *p == '-')) ++p;
+  const char* const exponent = p;
+  while (p != end && IsDigit(*p)) ++p;
+  if (p != end || p == exponent) return false;
+  // These are all characters of the real rule. An exponent of two digits
+  // keeps the value finite; a longer one may overflow.
+  if (p - exponent <= 2) return true;
   double value;
   return ParseReal(text, &value) && std::isfinite(value);
+}
+
+bool QuickReal(std::string_view text, double* value) {
+  // [sign] digits [. digits] with at most 18 digits in all: one pass, then
+  // one scaling, close enough for extents and tests of a value (never used
+  // to write a number). Anything else goes to the full conversion.
+  static constexpr double kTenths[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,
+                                       1e-7,  1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13,
+                                       1e-14, 1e-15, 1e-16, 1e-17, 1e-18};
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '+' || *p == '-')) ++p;
+  uint64_t mantissa = 0;
+  const char* const start = p;
+  while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+  std::ptrdiff_t digits = p - start;
+  std::ptrdiff_t fraction_digits = 0;
+  if (p != end && *p == '.') {
+    const char* const fraction = ++p;
+    while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
+    fraction_digits = p - fraction;
+    digits += fraction_digits;
+  }
+  if (p != end || digits == 0 || digits > 18) {
+    return ParseReal(text, value) && std::isfinite(*value);
+  }
+  const double scaled = static_cast<double>(mantissa) * kTenths[fraction_digits];
+  *value = negative ? -scaled : scaled;
+  return true;
 }
 
 bool RealText(std::string_view text, std::string* out) {

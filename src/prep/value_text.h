@@ -14,6 +14,10 @@ namespace orvin::prep {
 /// real pair rule: [sign] digits [. digits] [E [sign] digits].
 [[nodiscard]] bool IsCleanReal(std::string_view text);
 
+/// The value of a real text, quickly for clean ones (to within a rounding
+/// of the last digit); false when it is no finite number.
+[[nodiscard]] bool QuickReal(std::string_view text, double* value);
+
 /// The real text to write for `text` into `out`: `text` itself when clean, else
 /// the shortest form of its value; false (nothing written) when it is no finite number.
 [[nodiscard]] bool RealText(std::string_view text, std::string* out);

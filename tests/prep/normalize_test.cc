@@ -167,7 +167,17 @@ TEST(Outputs, Corpus) {
   const std::vector<fs::path> files = Files(corpus, false);
   if (files.empty()) GTEST_SKIP() << "skipped: no corpus at " << corpus;
   for (const fs::path& file : files) {
-    ExpectSound(file.filename().string(), Normalize(ReadFile(file.string())));
+    const std::string input = ReadFile(file.string());
+    const std::string output = Normalize(input);
+    ExpectSound(file.filename().string(), output);
+    // The spooled entities and those of a second pass are the same bytes.
+    std::string twice;
+    std::string error;
+    Report report;
+    ASSERT_EQ(NormalizeTextTwoPasses(input, {}, false, &twice, &report, &error),
+              NormalizeStatus::kWritten)
+        << error;
+    EXPECT_EQ(twice, output) << file.filename() << ": the two ways of writing the entities differ";
   }
 }
 

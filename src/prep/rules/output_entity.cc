@@ -5,8 +5,38 @@
 
 namespace orvin::prep {
 
+namespace {
+
+/// StartOutput for a whole entity kept under its own kind: one bulk copy,
+/// then the layer put in place.
+bool StartWhole(Entity& out, const Entity& source, std::string_view layer) {
+  out.CopyFrom(source);
+  std::size_t own = 0;
+  for (std::size_t i = 1; i < out.size();) {
+    if (out.code(i) != 8) {
+      ++i;
+    } else if (own == 0) {
+      own = i++;
+    } else {
+      out.ErasePair(i);
+    }
+  }
+  if (own != 0 && !out.text(own).empty()) {
+    out.MovePair(own, 1);
+    return false;
+  }
+  if (own != 0) out.ErasePair(own);
+  out.InsertPair(1, 8, layer.empty() ? std::string_view("0") : layer);
+  return layer.empty();
+}
+
+}  // namespace
+
 bool StartOutput(Entity& out, std::string_view kind, const Entity& source, std::size_t from,
                  std::size_t to, std::string_view layer, std::initializer_list<int> skip) {
+  if (out.empty() && from == 0 && to >= source.size() && skip.size() == 0 && kind == source.kind()) {
+    return StartWhole(out, source, layer);
+  }
   out.Add(0, kind, source.line(from));
   const long own = source.Find(8, from + 1, to);
   bool supplied = false;
@@ -19,7 +49,7 @@ bool StartOutput(Entity& out, std::string_view kind, const Entity& source, std::
   for (std::size_t i = from + 1; i < to && i < source.size(); ++i) {
     const int code = source.code(i);
     if (code == 8 || std::find(skip.begin(), skip.end(), code) != skip.end()) continue;
-    out.Add(code, source.text(i), source.line(i));
+    out.AddFrom(source, i);
   }
   return supplied;
 }
@@ -37,14 +67,16 @@ int AddDefaults(Entity& out, std::size_t from, std::initializer_list<DefaultValu
 void NoteDefaults(RuleContext& context, const Entity& source, std::size_t part, bool layer,
                   int values) {
   if (!layer && values == 0) return;
-  const std::string kind(source.text(part));
+  const std::string_view kind = source.text(part);
   if (layer) {
-    context.report.Note(Rule::kDefaults, source.line(part), kind + " without a layer",
-                        "keeps the layer of the entity before", "writes layer 0");
+    context.report.NoteWith(Rule::kDefaults, source.line(part),
+                            [&] { return std::string(kind) + " without a layer"; },
+                            "keeps the layer of the entity before", "writes layer 0");
   }
   if (values != 0) {
-    context.report.Note(Rule::kDefaults, source.line(part), kind + " with values left to their defaults",
-                        "keeps the values of the entity before", "writes the defaults");
+    context.report.NoteWith(Rule::kDefaults, source.line(part),
+                            [&] { return std::string(kind) + " with values left to their defaults"; },
+                            "keeps the values of the entity before", "writes the defaults");
   }
 }
 
