@@ -12,6 +12,7 @@
 #   RUNS, WARMUP      timed runs and warm-up runs per size (default 7 and 1)
 #   SIZES             drawing sizes in MB (default "10 100")
 #   CALLGRIND=0       skip the callgrind run
+#   ORVIN_PREP        orvin-prep binary (default: the one built beside orvin)
 set -euo pipefail
 export LC_ALL=C
 
@@ -88,6 +89,29 @@ done
 if [[ -n ${orvin_s[10]:-} && -n ${orvin_s[100]:-} ]]; then
   python3 -c "import sys; print(f'linearity: orvin 100 MB / 10 MB = {float(sys.argv[2]) / float(sys.argv[1]):.2f}x')" \
     "${orvin_s[10]}" "${orvin_s[100]}"
+fi
+
+# orvin-prep beside orvin on the same drawings: the normalizer's time as a
+# multiple of the converter's, and its peak RSS at each size.
+prep=${ORVIN_PREP:-$(dirname "$orvin")/src/prep/orvin-prep}
+if [[ -x $prep ]]; then
+  echo
+  printf '%-8s %10s %12s %14s %12s\n' size orvin orvin-prep "prep/orvin" "prep RSS"
+  for mb in $sizes; do
+    dir=$data/$mb
+    json=$(python3 "$bench_dir/measure_prep.py" --orvin "$orvin" --prep "$prep" \
+             --dxf "$dir/drawing.dxf" --rsp "$dir/drawing.rsp" --work "$data/runs-prep" \
+             --runs "$runs" --warmup "$warmup")
+    python3 - "$json" "$mb" <<'EOF2'
+import json, sys
+r = json.loads(sys.argv[1])
+ms = lambda s: f"{s * 1000:.1f} ms"
+print(f"{sys.argv[2] + ' MB':<8} {ms(r['orvin_s']):>10} {ms(r['prep_s']):>12} "
+      f"{r['ratio']:>13.2f}x {r['rss_kib'] / 1024:>8.2f} MiB")
+EOF2
+  done
+else
+  echo "orvin-prep: not found at $prep (ORVIN_PREP names it), its rows skipped"
 fi
 
 if [[ ${CALLGRIND:-1} != 0 ]]; then
