@@ -13,6 +13,7 @@
 #   SIZES             drawing sizes in MB (default "10 100")
 #   CALLGRIND=0       skip the callgrind run
 #   ORVIN_PREP        orvin-prep binary (default: the one built beside orvin)
+#   ORVIN_VIEW        orvin-view binary for the PNG row (default: beside orvin)
 set -euo pipefail
 export LC_ALL=C
 
@@ -112,6 +113,28 @@ EOF2
   done
 else
   echo "orvin-prep: not found at $prep (ORVIN_PREP names it), its rows skipped"
+fi
+
+# The viewer: a PNG of the 100 MB drawing's records against the conversion
+# that writes them, side by side in the same runs.
+view=${ORVIN_VIEW:-$(dirname "$orvin")/orvin-view}
+if [[ -x $view && -f $data/100/drawing.dxf ]]; then
+  json=$(python3 "$bench_dir/measure_view.py" --orvin "$orvin" --view "$view" \
+           --dxf "$data/100/drawing.dxf" --rsp "$data/100/drawing.rsp" --work "$data/runs/view" \
+           --runs "$runs" --warmup "$warmup")
+  python3 - "$json" <<'EOF2'
+import json, sys
+r = json.loads(sys.argv[1])
+ms = lambda s: f"{s * 1000:.1f} ms"
+rss = f"{r['view_rss_kib'] / 1024:.2f} MiB" if r["view_rss_kib"] else "n/a"
+print()
+print(f"{'view':<8} {'records':>12} {'orvin':>10} {'PNG':>10} {'PNG/orvin':>10} {'peak RSS':>12}")
+print(f"{'100 MB':<8} {r['record_bytes']:>12} {ms(r['orvin_s']):>10} {ms(r['view_s']):>10} "
+      f"{r['ratio']:>9.2f}x {rss:>12}")
+print(f"         PNG range {ms(r['view_min_s'])} .. {ms(r['view_max_s'])}")
+EOF2
+else
+  echo "view: no orvin-view at $view, or no 100 MB drawing; skipped"
 fi
 
 if [[ ${CALLGRIND:-1} != 0 ]]; then

@@ -9,6 +9,7 @@
 #include "view/extent.h"
 #include "view/output_file.h"
 #include "view/png_canvas.h"
+#include "view/queued_canvas.h"
 #include "view/svg_writer.h"
 #include "view/view_options.h"
 
@@ -96,9 +97,13 @@ int RunView(int argc, const char* const* argv, RecordFiles& files, int output_fd
     int width = options.width;
     int height = options.height;
     if (width == 0) DefaultSize(view, width, height);
+    // The records are read on this thread and drawn on the queue's.
     PngCanvas canvas(MapView(view, width, height));
-    DrawingWalker walker(files, walk_options, canvas);
-    if (!walker.Draw(options.main)) {
+    QueuedCanvas queue(canvas);
+    DrawingWalker walker(files, walk_options, queue);
+    const bool drawn = walker.Draw(options.main);
+    queue.Finish();
+    if (!drawn) {
       messages.Say(walker.error());
       return 1;
     }
