@@ -38,6 +38,9 @@ void NoteReading(const ReadStats& stats, Report& report) {
 }  // namespace
 
 bool Normalizer::Analyse(SubsetWriter* spool) {
+  // Rules that read the extents need them before they write: the second
+  // pass writes the entities then.
+  if (AllRules().extents_wanted()) spool = nullptr;
   AnalysisSink analysis(document_, AllRules().extents_wanted());
   std::optional<WriterSink> spool_sink;
   std::optional<TeeSink> both;

@@ -105,10 +105,12 @@ TEST(Outputs, GoldenExpectationsAreSound) {
   EXPECT_GT(outputs, 0);
 }
 
-TEST(Outputs, BundledExample) {
-  const std::string example = ReadFile(std::string(ORVIN_SOURCE_DIR) + "/examples/drawing.dxf");
-  ASSERT_FALSE(example.empty());
-  ExpectSound("examples/drawing.dxf", Normalize(example));
+TEST(Outputs, BundledExamples) {
+  for (const char* name : {"drawing.dxf", "modern.dxf"}) {
+    const std::string example = ReadFile(std::string(ORVIN_SOURCE_DIR) + "/examples/" + name);
+    ASSERT_FALSE(example.empty()) << name;
+    ExpectSound(name, Normalize(example));
+  }
 }
 
 // A text longer than the converter keeps (a 256-byte slot with its
