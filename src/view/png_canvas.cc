@@ -63,6 +63,15 @@ cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int
 
 PngCanvas::PngCanvas(const PixelMap& map) : map_(map), colours_(65536, -1) {
   surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, map.width, map.height);
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+    // Too large for the memory: the shapes go to a single pixel and Write()
+    // reports the failure.
+    failure_ = "cannot make a picture of " + std::to_string(map.width) + "x" +
+               std::to_string(map.height) + " pixels: " +
+               cairo_status_to_string(cairo_surface_status(surface_));
+    cairo_surface_destroy(surface_);
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  }
   cr_ = cairo_create(surface_);
   cairo_set_source_rgb(cr_, 1.0, 1.0, 1.0);
   cairo_paint(cr_);
@@ -71,8 +80,9 @@ PngCanvas::PngCanvas(const PixelMap& map) : map_(map), colours_(65536, -1) {
   cairo_set_tolerance(cr_, 0.25);
   cairo_select_font_face(cr_, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_surface_flush(surface_);
-  hairlines_ = std::make_unique<Hairlines>(cairo_image_surface_get_data(surface_), map.width,
-                                           map.height, cairo_image_surface_get_stride(surface_));
+  hairlines_ = std::make_unique<Hairlines>(
+      cairo_image_surface_get_data(surface_), cairo_image_surface_get_width(surface_),
+      cairo_image_surface_get_height(surface_), cairo_image_surface_get_stride(surface_));
 }
 
 void PngCanvas::Colour(int layer, int rgb[3]) {
@@ -269,6 +279,10 @@ void PngCanvas::Missing(Point at, std::string_view) {
 
 bool PngCanvas::Write(OutputFile& out, std::string& error) {
   Flush();
+  if (!failure_.empty()) {
+    error = failure_;
+    return false;
+  }
   cairo_surface_flush(surface_);
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
     error = std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr_));
@@ -288,3 +302,4 @@ bool PngCanvas::Write(OutputFile& out, std::string& error) {
 // font list for the life of the process and never frees them; the leak
 // checker of the sanitizer builds is told so. Other builds never call this.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

@@ -61,6 +61,7 @@ class PngCanvas final : public Canvas {
   double batch_width_ = 0.0;
   int batch_size_ = 0;
   std::string utf8_;
+  std::string failure_;  // why the picture could not be made
   std::unique_ptr<Hairlines> hairlines_;
   std::vector<int> colours_;
   int hairline_layer_ = 0;
