@@ -2,7 +2,8 @@
 // touched. The input is the main drawing followed by any number of further
 // files, each after a line "@@NAME" that gives its name, so that placements,
 // nesting and cycles are reachable. Each input is drawn as SVG (into a
-// discarded output), its extent found, and then drawn as a small PNG.
+// discarded output), its extent found, and then drawn as a small PNG through
+// the drawing thread.
 
 #include <cstdint>
 #include <map>
@@ -13,6 +14,7 @@
 #include "view/extent.h"
 #include "view/output_file.h"
 #include "view/png_canvas.h"
+#include "view/queued_canvas.h"
 #include "view/svg_writer.h"
 
 namespace {
@@ -70,9 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   orvin::view::WriteSvgDocument(discard, svg, legend, view, 64, 48);
   orvin::view::WriteHtmlDocument(discard, svg, legend, view, 64, 48);
 
+  // As the program draws a PNG: through the queue to the drawing thread.
   orvin::view::PngCanvas png(orvin::view::MapView(view, 64, 48));
-  orvin::view::DrawingWalker png_walker(files, options, png);
-  if (png_walker.Draw("./main.orv")) {
+  orvin::view::QueuedCanvas queue(png);
+  orvin::view::DrawingWalker png_walker(files, options, queue);
+  const bool drawn = png_walker.Draw("./main.orv");
+  queue.Finish();
+  if (drawn) {
     std::string error;
     (void)png.Write(discard, error);
   }
