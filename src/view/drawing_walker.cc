@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/block_file_name.h"
+#include "view/extent.h"
 
 namespace orvin::view {
 namespace {
@@ -75,10 +76,13 @@ struct DrawingWalker::CachedFile {
   /// Each line of `bytes` read once; a line that is not a record keeps its
   /// text in `text` and the kind kNotRecord.
   std::vector<Record> records;
+  /// The box around the file's shapes in its own plane, once found.
+  bool box_known = false;
+  Box box;
 };
 
 DrawingWalker::DrawingWalker(RecordFiles& files, const WalkOptions& options, Canvas& canvas)
-    : files_(files), options_(options), canvas_(canvas) {
+    : files_(files), options_(options), canvas_(&canvas) {
   std::sort(options_.layers.begin(), options_.layers.end());
 }
 
@@ -198,7 +202,7 @@ void DrawingWalker::FlushText(Frame& frame) {
   if (!frame.text_open) return;
   frame.text_open = false;
   if (!frame.text.empty() && Shows(frame.text_layer)) {
-    canvas_.Text(frame.text_layer, frame.text_frame, frame.text_height, frame.text);
+    canvas_->Text(frame.text_layer, frame.text_frame, frame.text_height, frame.text);
   }
   frame.text.clear();
 }
@@ -236,18 +240,18 @@ void DrawingWalker::HandleRecord(const Record& record, int depth) {
       if (record.kind == RecordKind::kWide && width > 0.0 && std::isfinite(width)) {
         stroke = Stroke::kWide;
       }
-      canvas_.Segment(record.layer, stroke, a, b, stroke == Stroke::kWide ? width : 0.0);
+      canvas_->Segment(record.layer, stroke, a, b, stroke == Stroke::kWide ? width : 0.0);
       return;
     }
     case RecordKind::kPoint: {
       const Point p = t.Apply(Scaled(v[0], v[1]));
-      if (shown && Finite(p)) canvas_.Dot(record.layer, p);
+      if (shown && Finite(p)) canvas_->Dot(record.layer, p);
       return;
     }
     case RecordKind::kCircle: {
       const Point c = t.Apply(Scaled(v[0], v[1]));
       const double r = Distance(Scaled(v[0], v[1]), Scaled(v[2], v[3])) * t.Scale();
-      if (shown && Finite(c) && std::isfinite(r)) canvas_.Circle(record.layer, c, r);
+      if (shown && Finite(c) && std::isfinite(r)) canvas_->Circle(record.layer, c, r);
       return;
     }
     case RecordKind::kArc: {
@@ -263,7 +267,7 @@ void DrawingWalker::HandleRecord(const Record& record, int depth) {
       const double r = Distance(c, s);
       const double from = std::atan2(s.y - c.y, s.x - c.x);
       const double to = v[2] == v[4] && v[3] == v[5] ? from : std::atan2(e.y - c.y, e.x - c.x);
-      canvas_.Arc(record.layer, c, r, from, to, !t.Mirrors());
+      canvas_->Arc(record.layer, c, r, from, to, !t.Mirrors());
       return;
     }
     case RecordKind::kText: {
@@ -330,7 +334,7 @@ void DrawingWalker::FillOutline(Frame& frame, int layer) {
       starts[n++] = false;
     }
   }
-  canvas_.Fill(layer, points, starts, n);
+  canvas_->Fill(layer, points, starts, n);
 }
 
 DrawingWalker::CachedFile& DrawingWalker::Lookup(std::string_view file_name) {
@@ -376,6 +380,16 @@ DrawingWalker::CachedFile& DrawingWalker::Lookup(std::string_view file_name) {
   return result;
 }
 
+void DrawingWalker::BeginChild(Frame& child, const char* name, const Transform& transform) {
+  child.transform = transform;
+  child.name = name;
+  child.line_number = 0;
+  child.bad_lines = 0;
+  child.text_open = false;
+  child.text.clear();
+  child.outline_count = 0;
+}
+
 void DrawingWalker::Place(const Record& record, int depth) {
   char file_name[kSymbolNameLength + 1];
   BlockFileName(record.text, file_name);
@@ -390,7 +404,7 @@ void DrawingWalker::Place(const Record& record, int depth) {
     } else {
       ++missing->second;
     }
-    canvas_.Missing(at, record.text);
+    canvas_->Missing(at, record.text);
     return;
   }
   for (int i = 0; i <= depth; ++i) {
@@ -408,15 +422,33 @@ void DrawingWalker::Place(const Record& record, int depth) {
   const std::size_t child_index = static_cast<std::size_t>(depth) + 1;
   if (frames_.size() <= child_index) frames_.push_back(std::make_unique<Frame>());
   Frame& child = *frames_[child_index];
-  child.transform = parent.transform.Then(
+  const Transform placement = parent.transform.Then(
       PlacementTransform(Point{record.v[0] * kUnitsPerRecordUnit, record.v[1] * kUnitsPerRecordUnit},
                          record.v[2], record.v[3]));
-  child.name = file_name;
-  child.line_number = 0;
-  child.bad_lines = 0;
-  child.text_open = false;
-  child.text.clear();
-  child.outline_count = 0;
+  if (options_.place_by_box && file.cached) {
+    // note [extent by boxes]
+    // Finding the extent, a block file placed thousands of times is walked
+    // once, in its own plane, and each placement adds the box around the
+    // placed corners of that box. Under a turn that box is larger than the
+    // placed shapes: the extent errs on the large side, never cuts.
+    if (!file.box_known) {
+      file.box_known = true;
+      ExtentCanvas local;
+      Canvas* const outer = canvas_;
+      canvas_ = &local;
+      BeginChild(child, file_name, Transform{});
+      WalkRecords(file.records, depth + 1);
+      canvas_ = outer;
+      file.box = local.box();
+    }
+    const Box placed = placement.Apply(file.box);
+    if (!placed.empty()) {
+      canvas_->Dot(0, Point{placed.x0, placed.y0});
+      canvas_->Dot(0, Point{placed.x1, placed.y1});
+    }
+    return;
+  }
+  BeginChild(child, file_name, placement);
   if (file.cached) {
     WalkRecords(file.records, depth + 1);
   } else if (files_.Open(file.path, child.reader)) {

@@ -45,6 +45,10 @@ struct WalkOptions {
   std::uint64_t max_records = 200'000'000;
   /// Only these layers are drawn (sorted); all when empty.
   std::vector<int> layers;
+  /// For a walk that only finds the extent: a placed block file counts as
+  /// the box around its shapes, found once per file (see note [extent by
+  /// boxes]). Its corners reach the canvas as two Dot() calls.
+  bool place_by_box = false;
 };
 
 /// What a walk met, for the legend and the messages.
@@ -89,6 +93,8 @@ class DrawingWalker {
   void HandleParsed(const Record& record, bool ok, std::string_view line, int depth);
   void HandleRecord(const Record& record, int depth);
   void Place(const Record& record, int depth);
+  /// Readies the frame of a placed file.
+  void BeginChild(Frame& child, const char* name, const Transform& transform);
   /// The cache entry of a file name, read when first asked for.
   CachedFile& Lookup(std::string_view file_name);
   void EndFile(int depth);
@@ -99,7 +105,7 @@ class DrawingWalker {
 
   RecordFiles& files_;
   WalkOptions options_;
-  Canvas& canvas_;
+  Canvas* canvas_;
   WalkStats stats_;
   std::string error_;
   std::string directory_;

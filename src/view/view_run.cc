@@ -87,7 +87,9 @@ int RunView(int argc, const char* const* argv, RecordFiles& files, int output_fd
     Box view = options.bbox;
     if (!options.has_bbox) {
       ExtentCanvas extent;
-      DrawingWalker walker(files, walk_options, extent);
+      WalkOptions extent_options = walk_options;
+      extent_options.place_by_box = true;
+      DrawingWalker walker(files, extent_options, extent);
       if (!walker.Draw(options.main)) {
         messages.Say(walker.error());
         return 1;
