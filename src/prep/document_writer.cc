@@ -12,7 +12,7 @@ namespace {
 enum class ValueKind : uint8_t { kNone, kText, kReal, kInt };
 
 ValueKind KindOf(int code) {
-  if (code >= 0 && code < 10 && code != 5) return ValueKind::kText;
+  if (code >= 1 && code < 10 && code != 5) return ValueKind::kText;  // never a 0: a keyword
   if (code >= 10 && code < 60) return ValueKind::kReal;
   if (code >= 60 && code < 80) return ValueKind::kInt;
   return ValueKind::kNone;
