@@ -55,8 +55,11 @@ void WriteHeaderSection(const Document& document, SubsetWriter& writer, Report& 
   FixedVariable(writer, "$DWGCODEPAGE", 3, "ANSI_1252");
   std::unordered_set<std::string> seen{"$ACADVER", "$DWGCODEPAGE"};
   std::string folded;
+  std::string written;
   for (const Entity& variable : document.header) {
-    const std::string_view name = variable.text(0);
+    // Variables are told apart by the name as it is written.
+    SubsetText(variable.text(0), SubsetWriter::ValueLimit(9), &written);
+    const std::string_view name = written;
     FoldCase(name, &folded);
     if (!seen.insert(folded).second) {
       if (folded != "$ACADVER" && folded != "$DWGCODEPAGE") {
