@@ -81,10 +81,7 @@ void Document::NameBlocks(Report& report) {
   std::string folded;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     std::string& name = shaped[i];
-    name = blocks[i].name;
-    for (char& c : name) {
-      if (IsForbiddenInBlockName(static_cast<unsigned char>(c))) c = '$';
-    }
+    name = UniqueNames::Shape(blocks[i].name, IsForbiddenInBlockName);
     FoldCase(name, &folded);
     if (name == "." || name == ".." || FindKeyword(folded, kGroup2Names, kGroup2NameCount) >= 0 ||
         IsSymbolFileName(folded)) {

@@ -19,6 +19,17 @@ std::string UniqueNames::Cut(std::string_view name, std::size_t limit) {
   return back;
 }
 
+std::string UniqueNames::Shape(std::string_view name, bool (*forbidden)(unsigned char)) {
+  std::string written;
+  SubsetText(name, SubsetWriter::kCommentLimit, &written);
+  for (char& c : written) {
+    if (forbidden(static_cast<unsigned char>(c))) c = '$';
+  }
+  std::string back;
+  Cp1252ToUtf8(written, &back);
+  return back;
+}
+
 void UniqueNames::Reserve(std::string_view name) {
   FoldCase(name, &folded_);
   taken_[folded_] = true;

@@ -29,6 +29,10 @@ class UniqueNames {
   [[nodiscard]] static std::size_t WrittenLength(std::string_view name);
   /// `name` cut so that its written form has at most `limit` bytes.
   [[nodiscard]] static std::string Cut(std::string_view name, std::size_t limit);
+  /// `name` with each character that `forbidden` refuses replaced by `$`,
+  /// judged on the written form (so the backslash of a \U+XXXX escape that
+  /// the writer would make counts too), and given back as UTF-8.
+  [[nodiscard]] static std::string Shape(std::string_view name, bool (*forbidden)(unsigned char));
 
  private:
   std::size_t limit_;
