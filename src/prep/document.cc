@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "prep/section_pass.h"
 #include "prep/unique_names.h"
 #include "prep/value_text.h"
 #include "scanner/keyword_tables.h"
@@ -82,6 +83,9 @@ void Document::NameBlocks(Report& report) {
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     std::string& name = shaped[i];
     name = UniqueNames::Shape(blocks[i].name, IsForbiddenInBlockName);
+    // "=Model_Space" shaped to "$Model_Space" would be dropped as a layout
+    // block when the output is read again.
+    if (IsLayoutBlock(name)) name.insert(0, "_");
     FoldCase(name, &folded);
     if (name == "." || name == ".." || FindKeyword(folded, kGroup2Names, kGroup2NameCount) >= 0 ||
         IsSymbolFileName(folded)) {

@@ -16,7 +16,8 @@ int SectionOrder(std::string_view name) {
   return 0;
 }
 
-/// Layout blocks hold model and paper space, which the drawing already has.
+}  // namespace
+
 bool IsLayoutBlock(std::string_view name) {
   std::string folded;
   FoldCase(name, &folded);
@@ -25,8 +26,6 @@ bool IsLayoutBlock(std::string_view name) {
   }
   return false;
 }
-
-}  // namespace
 
 bool IsKeptTable(std::string_view kind) {
   for (std::string_view kept : {"LTYPE", "LAYER", "STYLE", "VPORT", "VIEW", "UCS", "DWGMGR"}) {

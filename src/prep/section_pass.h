@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "prep/document.h"
 #include "prep/read/lenient_reader.h"
@@ -14,6 +15,10 @@
 #include "prep/rule_engine.h"
 
 namespace orvin::prep {
+
+/// Layout blocks hold model and paper space, which the drawing already has:
+/// `*Model_Space`, `*Paper_Space0` and the like, or with `$` for the `*`.
+[[nodiscard]] bool IsLayoutBlock(std::string_view name);
 
 /// Reads the pairs of one pass.
 class SectionPass {

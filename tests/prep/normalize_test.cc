@@ -163,6 +163,38 @@ TEST(Outputs, LayerTableKeepsAtMost65) {
   EXPECT_GT(report.count(Rule::kLayers), 0u);
 }
 
+// A character that code page 1252 lacks would be written \U+XXXX, and a
+// name may hold no backslash: layer and block names spell it $U+XXXX (and a
+// character above U+FFFF as $), and every reference follows.
+TEST(Outputs, NamesOutsideTheCodePage) {
+  const std::string input =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n"
+      "0\nLAYER\n2\nWand\xD0\x96\n70\n0\n62\n1\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nT\xC3\xBCr\xF0\x9F\x9A\xAA\n70\n0\n10\n0\n20\n0\n30\n0\n"
+      "0\nPOINT\n8\n0\n10\n0\n20\n0\n0\nENDBLK\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\nWAND\xD0\x96\n2\nt\xC3\xBCr\xF0\x9F\x9A\xAA\n10\n1\n20\n2\n"
+      "0\nENDSEC\n0\nEOF\n";
+  const std::string output = Normalize(input);
+  ExpectSound("names outside code page 1252", output);
+  EXPECT_NE(output.find("  0\nLAYER\n  2\nWand$U+0416\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("  0\nBLOCK\n  8\n0\n  2\nT\xFCr$\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("  0\nINSERT\n  8\nWand$U+0416\n  2\nT\xFCr$\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find('\\'), std::string::npos) << output;
+}
+
+// "=Model_Space" is an ordinary block, but shaped to "$Model_Space" it would
+// read as a layout block, and a second pass would drop it.
+TEST(Outputs, BlockShapedLikeALayoutBlock) {
+  const std::string output = Normalize(
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n=Model_Space\n70\n0\n10\n0\n20\n0\n0\nPOINT\n10\n0\n20\n0\n"
+      "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\n=model_space\n10\n0\n20\n0\n"
+      "0\nENDSEC\n0\nEOF\n");
+  ExpectSound("block shaped like a layout block", output);
+  EXPECT_NE(output.find("  0\nBLOCK\n  8\n0\n  2\n_$Model_Space\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("  0\nINSERT\n  8\n0\n  2\n_$Model_Space\n"), std::string::npos) << output;
+}
+
 // The corpus: every file that is DXF at all gives a sound output.
 TEST(Outputs, Corpus) {
   const fs::path corpus = fs::path(ORVIN_SHARED_DIR) / "corpus";
