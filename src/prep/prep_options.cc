@@ -1,5 +1,7 @@
 #include "prep/prep_options.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 namespace orvin::prep {
@@ -35,6 +37,8 @@ const char* PrepUsage() {
          "                             visible ATTRIBs as TEXT (default), kept as\n"
          "                             ATTRIB, or dropped\n"
          "      --keep-paper-space     keep paper-space entities\n"
+         "      --chord-tolerance=D    how far a chord may lie from the curve it\n"
+         "                             replaces (default 1/5000 of the drawing's extent)\n"
          "      --crlf                 CR LF line ends\n"
          "      --help                 show this text\n"
          "      --version              show the version\n"
@@ -126,6 +130,16 @@ bool ParsePrepOptions(int argc, const char* const* argv, PrepOptions* options, s
         *error = "--attribs takes text, note or drop, not " + mode;
         return false;
       }
+    } else if (name == "--chord-tolerance") {
+      std::string number;
+      ok = value_of(&number);
+      char* end = nullptr;
+      const double tolerance = ok ? std::strtod(number.c_str(), &end) : 0.0;
+      if (ok && (number.empty() || *end != '\0' || !(tolerance > 0.0) || !std::isfinite(tolerance))) {
+        *error = "--chord-tolerance takes a positive number, not " + number;
+        return false;
+      }
+      if (ok) options->rules.chord_tolerance = tolerance;
     } else if (name == "--explain") {
       ok = flag(&options->explain);
     } else if (name == "--layers") {

@@ -10,6 +10,9 @@ constexpr const char* kRuleNames[] = {
     "block headers",    "names",     "seqend",      "unknown entities", "explicit defaults",
     "lwpolylines",      "attribs",   "dropped kinds", "paper space",    "invisible",
     "not numbers",      "undefined blocks", "layers",
+    "bulges",           "tapered segments", "meshes",    "spline frames",  "3dface edges",
+    "extrusions",       "ellipses",  "splines",     "mtext",           "hatches",
+    "leaders",
 };
 static_assert(std::size(kRuleNames) == static_cast<std::size_t>(Rule::kCount));
 

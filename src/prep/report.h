@@ -32,6 +32,17 @@ enum class Rule : int {
   kNotNumbers,       // entities with a coordinate that is no number
   kUndefinedBlocks,  // INSERTs of blocks that are not defined
   kLayers,           // layers added, renamed, respelled or pruned
+  kBulges,           // bulged polyline segments made into chords
+  kTapers,           // tapered polyline segments cut into steps
+  kMeshes,           // polyface and M x N meshes written as their edges
+  kSplineFrames,     // spline-fit polylines without their frame vertices
+  kFaceEdges,        // 3DFACEs with invisible edges written as lines
+  kExtrusions,       // entities brought from their object coordinates
+  kEllipses,         // ELLIPSEs as circles, arcs or polylines
+  kSplines,          // SPLINEs as polylines
+  kMtext,            // MTEXTs as TEXT lines
+  kHatches,          // HATCH boundaries as closed polylines
+  kLeaders,          // LEADERs as a polyline and an arrowhead
   kCount
 };
 

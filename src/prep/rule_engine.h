@@ -30,6 +30,7 @@ enum class AttribMode : uint8_t { kText, kNote, kDrop };
 struct RuleOptions {
   AttribMode attribs = AttribMode::kText;
   bool keep_paper_space = false;
+  double chord_tolerance = 0.0;  ///< how far a chord may leave its curve; 0: 1/5000 of the extent
 };
 
 /// Receives the entities that the rules make, each ready to write.

@@ -9,8 +9,6 @@
 
 namespace orvin::prep {
 
-void EmitPolyline(RuleContext& context, const Entity& polyline) { context.out.Emit(polyline); }
-
 namespace {
 
 // note [vertex widths]: the converter keeps the last 40 read for a vertex that
@@ -73,7 +71,7 @@ void LwpolylineRule(RuleContext& context, const Entity& entity) {
   NoteDefaults(context, entity, 0, own_layer.empty(), 0);
   for (std::size_t i = 1; i < entity.size(); ++i) {
     const int code = entity.code(i);
-    if (code == 6 || code == 62 || code == 39) out.Add(code, entity.text(i), entity.line(i));
+    if (code == 6 || code == 62 || code == 39 || (code >= 210 && code <= 230)) out.Add(code, entity.text(i), entity.line(i));
   }
   const std::string_view elevation = entity.TextOr(38, "");
   const std::string_view constant = entity.TextOr(43, "0");

@@ -7,6 +7,8 @@ void RegisterAllRules(RuleTable& table) {
   RegisterPolylineRules(table);
   RegisterInsertRules(table);
   RegisterDroppedRules(table);
+  RegisterCurveRules(table);
+  RegisterOcsRules(table);
 }
 
 }  // namespace orvin::prep

@@ -15,6 +15,12 @@ void RegisterInsertRules(RuleTable& table);
 /// The kinds that nothing finite, 2D and in model space stands for.
 void RegisterDroppedRules(RuleTable& table);
 
+/// Bulges, tapers, meshes and spline frames of polylines; 3DFACE edges.
+void RegisterCurveRules(RuleTable& table);
+
+/// CIRCLE, ARC, TEXT, SOLID and TRACE in object coordinates.
+void RegisterOcsRules(RuleTable& table);
+
 /// Registers every family.
 void RegisterAllRules(RuleTable& table);
 

@@ -1,0 +1,44 @@
+// What the curve, mesh and extrusion rules share: the chord tolerance of the
+// drawing, an entity's extrusion, and the accepted entities that stand for a
+// curve (a POLYLINE through points, a LINE) with the look of their source.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "geometry/vec.h"
+#include "prep/entity.h"
+#include "prep/rule_engine.h"
+
+namespace orvin::prep {
+
+/// note [chord tolerance]: --chord-tolerance when given, else 1/5000 of the
+/// extent (the larger side) of the main drawing's geometry. While the
+/// extents are still being gathered, or when they are a single point, the
+/// curve's own `size` stands in for the extent, and no tolerance goes below
+/// size / 10^9.
+double ChordTolerance(const RuleContext& context, double size);
+
+/// The extrusion of the part [from, to) of `entity` (210, 220, 230), (0,0,1)
+/// when absent.
+geometry::Vec3 ExtrusionOf(const Entity& entity, std::size_t from = 0, std::size_t to = SIZE_MAX);
+
+/// The point of codes `x`, x + 10, x + 20 in [from, to), 0 where absent.
+geometry::Vec3 PointOf(const Entity& entity, int x, std::size_t from = 0, std::size_t to = SIZE_MAX);
+
+/// Starts `out` as 0/`kind` with the layer (8), linetype (6) and colour
+/// (62) of the part [from, to) of `source`; layer 0 when it has none.
+void StartLike(Entity& out, std::string_view kind, const Entity& source, std::size_t from = 0,
+               std::size_t to = SIZE_MAX);
+
+/// Emits a POLYLINE through `points` (closed when `closed`) with the look of
+/// `source`'s first part; nothing for fewer than two points.
+void EmitPoints(RuleContext& context, const Entity& source, const std::vector<geometry::Vec2>& points,
+                bool closed);
+
+/// Emits a LINE from `a` to `b` with the look of the part [from, to) of `source`.
+void EmitLine(RuleContext& context, const Entity& source, std::size_t from, std::size_t to,
+              geometry::Vec3 a, geometry::Vec3 b);
+
+}  // namespace orvin::prep

@@ -1,0 +1,206 @@
+// CIRCLE, ARC, TEXT, SOLID and TRACE in object coordinates. The converter
+// reads every coordinate as a world one, so an entity with an extrusion
+// other than (0,0,1) is brought to the world first. Extrusion (0,0,-1) is
+// a mirror in x, done exactly: x negated, arc angles a and b become 180 - b
+// and 180 - a, a text's direction r becomes 180 - r and its characters run
+// backwards. Any other extrusion goes through the arbitrary-axis
+// algorithm: points are mapped (and seen from above), and circles and arcs,
+// which no longer look like circles, become polylines. The world entity
+// then takes the rule of its kind.
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "geometry/angles.h"
+#include "geometry/arcs.h"
+#include "geometry/ocs.h"
+#include "prep/rules/curve_output.h"
+#include "prep/rules/registry.h"
+
+namespace orvin::prep {
+
+using geometry::Vec2;
+using geometry::Vec3;
+
+namespace {
+
+/// The rules that take the entities once they are in world coordinates.
+struct WorldRules {
+  EntityRule circle = nullptr;
+  EntityRule arc = nullptr;
+  EntityRule text = nullptr;
+  EntityRule corners = nullptr;
+};
+WorldRules world_rules;
+
+/// The world form of the entity being converted.
+Entity& WorldScratch() {
+  thread_local Entity world;
+  world.Clear();
+  return world;
+}
+
+bool IsExtrusion(int code) { return code == 210 || code == 220 || code == 230; }
+
+/// The entity without its extrusion and with the x of each point code in
+/// `points` negated.
+const Entity& Mirrored(const Entity& entity, std::initializer_list<int> points) {
+  Entity& world = WorldScratch();
+  for (std::size_t i = 0; i < entity.size(); ++i) {
+    const int code = entity.code(i);
+    if (IsExtrusion(code)) continue;
+    bool negate = false;
+    for (const int x : points) negate = negate || code == x;
+    if (negate) {
+      world.AddReal(code, -entity.RealOr(code, 0.0, i, i + 1));
+    } else {
+      world.Add(code, entity.text(i), entity.line(i));
+    }
+  }
+  return world;
+}
+
+/// The entity without its extrusion, the points of `points` in world
+/// coordinates (x and y; an elevation 38 stands in for a missing z).
+const Entity& Mapped(const Entity& entity, Vec3 extrusion, std::initializer_list<int> points) {
+  Entity& world = WorldScratch();
+  auto is_point = [&](int code) {
+    for (const int x : points) {
+      if (code == x || code == x + 10 || code == x + 20) return true;
+    }
+    return false;
+  };
+  for (std::size_t i = 0; i < entity.size(); ++i) {
+    const int code = entity.code(i);
+    if (IsExtrusion(code) || is_point(code) || code == 38) continue;
+    world.Add(code, entity.text(i), entity.line(i));
+  }
+  const double elevation = entity.RealOr(38, 0.0);
+  for (const int x : points) {
+    if (entity.Find(x) < 0) continue;
+    Vec3 p = PointOf(entity, x);
+    if (entity.Find(x + 20) < 0) p.z = elevation;
+    const Vec3 w = geometry::OcsToWorld(extrusion, p);
+    world.AddReal(x, w.x);
+    world.AddReal(x + 10, w.y);
+  }
+  return world;
+}
+
+void NoteExtrusion(RuleContext& context, const Entity& entity, bool down) {
+  context.report.Note(Rule::kExtrusions, entity.first_line(),
+                      std::string(entity.kind()) + " in object coordinates",
+                      "reads them as world coordinates",
+                      down ? "negates x (extrusion 0,0,-1)" : "maps it to the world");
+}
+
+/// Circles and arcs under a tilted extrusion: the points of the arc in its
+/// plane, mapped to the world.
+void EmitTiltedArc(RuleContext& context, const Entity& entity, Vec3 extrusion, double start,
+                   double sweep, bool closed) {
+  const Vec3 centre = PointOf(entity, 10);
+  const double radius = entity.RealOr(40, 0.0);
+  std::vector<Vec2> points;
+  geometry::FlattenArc(geometry::Xy(centre), radius, start, sweep,
+                       ChordTolerance(context, radius), &points);
+  if (closed && points.size() > 1) points.pop_back();
+  for (Vec2& p : points) p = geometry::Xy(geometry::OcsToWorld(extrusion, geometry::Lift(p, centre.z)));
+  EmitPoints(context, entity, points, closed);
+}
+
+void CircleRule(RuleContext& context, const Entity& entity) {
+  const Vec3 extrusion = ExtrusionOf(entity);
+  if (geometry::IsWorldExtrusion(extrusion)) return world_rules.circle(context, entity);
+  const bool down = geometry::IsDownExtrusion(extrusion);
+  NoteExtrusion(context, entity, down);
+  if (down) return world_rules.circle(context, Mirrored(entity, {10}));
+  EmitTiltedArc(context, entity, extrusion, 0.0, 2.0 * std::numbers::pi, true);
+}
+
+void ArcRule(RuleContext& context, const Entity& entity) {
+  const Vec3 extrusion = ExtrusionOf(entity);
+  if (geometry::IsWorldExtrusion(extrusion)) return world_rules.arc(context, entity);
+  const bool down = geometry::IsDownExtrusion(extrusion);
+  NoteExtrusion(context, entity, down);
+  const double start = entity.RealOr(50, 0.0);
+  const double end = entity.RealOr(51, 0.0);
+  if (down) {
+    // In place, so that each x stays before its y.
+    Entity& world = WorldScratch();
+    for (std::size_t i = 0; i < entity.size(); ++i) {
+      const int code = entity.code(i);
+      if (IsExtrusion(code)) continue;
+      if (code == 10) {
+        world.AddReal(10, -entity.RealOr(10, 0.0, i, i + 1));
+      } else if (code == 50 || code == 51) {
+        world.AddReal(code, geometry::NormalizeDegrees(180.0 - (code == 50 ? end : start)));
+      } else {
+        world.Add(code, entity.text(i), entity.line(i));
+      }
+    }
+    return world_rules.arc(context, world);
+  }
+  double sweep = geometry::NormalizeDegrees(end - start);
+  if (sweep == 0.0) sweep = 360.0;
+  EmitTiltedArc(context, entity, extrusion, geometry::Radians(start), geometry::Radians(sweep),
+                false);
+}
+
+void TextRule(RuleContext& context, const Entity& entity) {
+  const Vec3 extrusion = ExtrusionOf(entity);
+  if (geometry::IsWorldExtrusion(extrusion)) return world_rules.text(context, entity);
+  const bool down = geometry::IsDownExtrusion(extrusion);
+  NoteExtrusion(context, entity, down);
+  const double rotation = entity.RealOr(50, 0.0);
+  double world_rotation;
+  if (down) {
+    world_rotation = geometry::NormalizeDegrees(180.0 - rotation);
+  } else {
+    const geometry::CosSin cs = geometry::CosSinDegrees(rotation);
+    const Vec3 direction = geometry::ApplyLinear(geometry::OcsToWorld(extrusion), Vec3{cs.cos, cs.sin, 0.0});
+    world_rotation = direction.x == 0.0 && direction.y == 0.0
+                         ? 0.0
+                         : geometry::NormalizeDegrees(geometry::Degrees(std::atan2(direction.y, direction.x)));
+  }
+  const Entity& mapped = down ? Mirrored(entity, {10, 11}) : Mapped(entity, extrusion, {10, 11});
+  // The copy in the scratch gets its rotation (and, mirrored, its backward flag).
+  thread_local Entity world;
+  world.Clear();
+  for (std::size_t i = 0; i < mapped.size(); ++i) {
+    const int code = mapped.code(i);
+    if (code == 50 || (down && code == 71)) continue;
+    world.Add(code, mapped.text(i), mapped.line(i));
+  }
+  world.AddReal(50, world_rotation);
+  if (down) world.AddInt(71, entity.IntOr(71, 0) ^ 2);
+  world_rules.text(context, world);
+}
+
+void CornersRule(RuleContext& context, const Entity& entity) {
+  const Vec3 extrusion = ExtrusionOf(entity);
+  if (geometry::IsWorldExtrusion(extrusion)) return world_rules.corners(context, entity);
+  const bool down = geometry::IsDownExtrusion(extrusion);
+  NoteExtrusion(context, entity, down);
+  world_rules.corners(context, down ? Mirrored(entity, {10, 11, 12, 13})
+                                    : Mapped(entity, extrusion, {10, 11, 12, 13}));
+}
+
+}  // namespace
+
+void RegisterOcsRules(RuleTable& table) {
+  world_rules.circle = table.Find("CIRCLE");
+  world_rules.arc = table.Find("ARC");
+  world_rules.text = table.Find("TEXT");
+  world_rules.corners = table.Find("SOLID");
+  table.Add("CIRCLE", CircleRule);
+  table.Add("ARC", ArcRule);
+  table.Add("TEXT", TextRule);
+  table.Add("SOLID", CornersRule);
+  table.Add("TRACE", CornersRule);
+  table.WantExtents();
+}
+
+}  // namespace orvin::prep
