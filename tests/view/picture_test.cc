@@ -130,5 +130,26 @@ TEST_F(ExampleTest, ChromiumShowsTheSvgAtTheSamePixels) {
   ExpectExampleDrawing(picture);
 }
 
+TEST(BboxTest, TheBoxFillsThePictureCentredAlongTheOtherAxis) {
+  RecordDir dir;
+  // The box 0,0,2,1 on 100x100 pixels: 50 pixels a unit, and the box's 50
+  // rows centred, from row 25 to row 75. Lines along its bottom (y = 0) and
+  // its middle (y = 0.5), and one outside it at y = 1.4, still on the picture.
+  dir.Add("main.orv",
+          "l 1 0 0 2000 0 0 0\n"
+          "l 1 0 500 2000 500 0 0\n"
+          "l 1 0 1400 2000 1400 0 0\n");
+  const ViewResult result =
+      dir.Run({"@/main.orv", "--bbox", "0,0,2,1", "--size", "100x100", "-o", "@/box.png"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  Picture picture(dir.File("box.png"));
+  ASSERT_TRUE(picture.ok());
+  EXPECT_GT(picture.Ink(50, 74, 50, 75), 0) << "y = 0 on row 75";
+  EXPECT_GT(picture.Ink(50, 49, 50, 50), 0) << "y = 0.5 on row 50";
+  EXPECT_GT(picture.Ink(50, 4, 50, 5), 0) << "y = 1.4 on row 5, above the box";
+  EXPECT_EQ(picture.Ink(0, 52, 99, 72), 0);
+  EXPECT_EQ(picture.Ink(0, 77, 99, 99), 0) << "nothing below the box";
+}
+
 }  // namespace
 }  // namespace orvin::view::testing
