@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "prep/subset_writer.h"
 #include "prep/value_text.h"
 
 namespace orvin::prep {
@@ -233,12 +234,16 @@ void SectionPass::FinishBlock() {
   block_open_ = false;
   const std::size_t head_end = block_.pairs.NextPart(0);
   const std::string_view name = block_.pairs.TextOr(2, "", 0, head_end);
-  if (name.empty()) {
+  // Judged by the name as it would be written (the characters that cannot
+  // stand in a pair left out), as a second pass will see it.
+  std::string written;
+  SubsetText(name, SubsetWriter::ValueLimit(2), &written);
+  if (written.empty()) {
     report_.Note(Rule::kNames, block_.line, "block without a name", "cannot name its file",
                  "drops the block");
     return;
   }
-  if (IsLayoutBlock(name)) {
+  if (IsLayoutBlock(written)) {
     report_.Note(Rule::kBlockHeaders, block_.line, "layout block " + std::string(name),
                  "writes a block file of model or paper space", "drops the block");
     return;
