@@ -4,6 +4,7 @@
 // point into the line.
 #pragma once
 
+#include <iterator>
 #include <string_view>
 
 namespace orvin::view {
@@ -25,6 +26,12 @@ enum class RecordKind : char {
 
 /// The record kinds in the order the legend lists them.
 inline constexpr std::string_view kRecordKinds = "lrepcatsf#m";
+
+/// What the legend calls each kind of kRecordKinds, in the same order.
+inline constexpr std::string_view kRecordKindNames[] = {
+    "lines",  "wide segments", "dashed lines", "points", "circles",   "arcs",
+    "texts",  "text chunks",   "fills",        "comments", "placements"};
+static_assert(std::size(kRecordKindNames) == kRecordKinds.size());
 
 /// The fields of one record. Which of `v` are set depends on the kind:
 ///   l r e  x1 y1 x2 y2 width       p  x y

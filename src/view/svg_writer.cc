@@ -341,8 +341,9 @@ std::vector<LegendLine> LegendLines(const Legend& legend) {
   const WalkStats& stats = *legend.stats;
   lines.push_back({legend.title});
   lines.push_back({"records by kind"});
-  for (char kind : kRecordKinds) {
-    lines.push_back({std::string(1, kind) + "  " +
+  for (std::size_t i = 0; i < kRecordKinds.size(); ++i) {
+    const char kind = kRecordKinds[i];
+    lines.push_back({std::string(1, kind) + " " + std::string(kRecordKindNames[i]) + "  " +
                      std::to_string(stats.kinds[static_cast<unsigned char>(kind)])});
   }
   lines.push_back({"records by layer"});
@@ -421,9 +422,11 @@ void WriteHtmlDocument(OutputFile& out, const SvgCanvas& canvas, const Legend& l
   AppendXmlText(text, legend.title);
   text += "</h1>\n<h2>records by kind</h2>\n<table>\n";
   const WalkStats& stats = *legend.stats;
-  for (char kind : kRecordKinds) {
-    text += "<tr><td>" + std::string(1, kind) + "</td><td>" +
-            std::to_string(stats.kinds[static_cast<unsigned char>(kind)]) + "</td></tr>\n";
+  for (std::size_t i = 0; i < kRecordKinds.size(); ++i) {
+    const char kind = kRecordKinds[i];
+    text += "<tr><td>" + std::string(1, kind) + "</td><td>" + std::string(kRecordKindNames[i]) +
+            "</td><td>" + std::to_string(stats.kinds[static_cast<unsigned char>(kind)]) +
+            "</td></tr>\n";
   }
   text += "</table>\n<h2>layers</h2>\n<table>\n";
   for (const auto& [layer, count] : stats.layers) {

@@ -66,8 +66,10 @@ TEST(SvgTest, EveryRecordKindBecomesItsPathOrText) {
       "</svg>";
   EXPECT_EQ(DrawingElement(result.output), expected);
   // The legend counts every record kind.
-  for (const char* count : {">l  1<", ">e  1<", ">r  1<", ">p  1<", ">c  1<", ">a  1<", ">t  1<",
-                            ">s  2<", ">f  0<", "#  1<", ">m  0<", ">layer 5  2<"}) {
+  for (const char* count :
+       {">l lines  1<", ">e dashed lines  1<", ">r wide segments  1<", ">p points  1<",
+        ">c circles  1<", ">a arcs  1<", ">t texts  1<", ">s text chunks  2<", ">f fills  0<",
+        "># comments  1<", ">m placements  0<", ">layer 5  2<"}) {
     EXPECT_NE(result.output.find(count), std::string::npos) << count;
   }
 }
