@@ -1,16 +1,17 @@
 // A text file that takes its name only when it is complete.
 //
-// The text is written under a temporary name in the directory of the target
-// (for a symbolic link, of the file it names) and renamed over the target at
-// Commit(). Until then nothing stands under the target's name that was not
-// there before: a run that ends early leaves no half-written file for a later
-// run to find. Discard(), the destructor, and the signals that end a run from
-// the terminal or a script (SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM) remove
-// the temporary file; after SIGKILL it stays, under its own name.
+// The DOS text stream over an AtomicFile: the text is written under a
+// temporary name in the directory of the target (for a symbolic link, of the
+// file it names) and renamed over the target at Commit(). Until then nothing
+// stands under the target's name that was not there before: a run that ends
+// early leaves no half-written file for a later run to find. Discard(), the
+// destructor, and the signals that end a run from the terminal or a script
+// remove the temporary file. A device or a pipe is written in place.
 #pragma once
 
 #include <string>
 
+#include "platform/atomic_file.h"
 #include "platform/text_writer.h"
 
 namespace orvin {
@@ -29,7 +30,7 @@ class ReplacementFile {
   [[nodiscard]] bool Open(const std::string& path);
   /// The stream of the text; its name is the target's, for messages.
   [[nodiscard]] DosTextWriter& writer() { return writer_; }
-  [[nodiscard]] bool is_open() const { return fd_ >= 0; }
+  [[nodiscard]] bool is_open() const { return file_.is_open(); }
   /// Writes out the text and gives the file its name; false when a write or
   /// the rename failed, and then the temporary file is gone.
   [[nodiscard]] bool Commit();
@@ -37,13 +38,8 @@ class ReplacementFile {
   void Discard();
 
  private:
-  /// Closes the descriptor and stops removing the temporary file on signals.
-  [[nodiscard]] bool CloseDescriptor();
-
   DosTextWriter writer_;
-  std::string target_;
-  std::string temporary_;
-  int fd_ = -1;
+  AtomicFile file_;
 };
 
 }  // namespace orvin

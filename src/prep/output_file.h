@@ -7,13 +7,15 @@
 
 #include <string>
 
+#include "platform/atomic_file.h"
+
 namespace orvin::prep {
 
 /// One output file of a run.
 class OutputFile {
  public:
   OutputFile() = default;
-  ~OutputFile();
+  ~OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -21,19 +23,16 @@ class OutputFile {
   /// `*error` naming the file and the reason.
   [[nodiscard]] bool Open(const std::string& path, const std::string& input, std::string* error);
   /// The descriptor to write to.
-  [[nodiscard]] int descriptor() const { return fd_; }
+  [[nodiscard]] int descriptor() const { return file_.descriptor(); }
   [[nodiscard]] const std::string& name() const { return path_; }
   /// Closes and renames into place; false with `*error` set.
   [[nodiscard]] bool Commit(std::string* error);
   /// Closes and removes the temporary file.
-  void Abandon();
+  void Abandon() { file_.Discard(); }
 
  private:
   std::string path_;
-  std::string target_;     // the file replaced: the path, or the file a link names
-  std::string temporary_;
-  int fd_ = -1;
-  bool direct_ = false;    // a device or pipe, written in place
+  AtomicFile file_;
 };
 
 /// Writes `content` as the whole of `path` the same way; false with `*error` set.

@@ -1,9 +1,8 @@
 #include "view/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace orvin::view {
@@ -13,25 +12,19 @@ OutputFile::OutputFile() : block_(new char[kBlockSize]) {}
 OutputFile::~OutputFile() { Abandon(); }
 
 bool OutputFile::Open(const std::string& path) {
+  if (path.empty() || path == "-") {
+    AttachDescriptor(1);
+    return true;
+  }
   Abandon();
   failed_ = false;
   used_ = 0;
   error_.clear();
-  if (path.empty() || path == "-") {
-    fd_ = 1;
-    owns_fd_ = false;
-    path_ = "standard output";
-    return true;
-  }
   path_ = path;
-  temporary_ = path + ".part" + std::to_string(::getpid());
-  fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) {
+  if (file_.Open(path) != AtomicFile::OpenResult::kOpened) {
     error_ = "cannot create " + path + ": " + std::strerror(errno);
-    temporary_.clear();
     return false;
   }
-  owns_fd_ = true;
   return true;
 }
 
@@ -40,8 +33,7 @@ void OutputFile::AttachDescriptor(int fd) {
   failed_ = false;
   used_ = 0;
   error_.clear();
-  fd_ = fd;
-  owns_fd_ = false;
+  file_.AttachDescriptor(fd);
   path_ = "standard output";
 }
 
@@ -49,8 +41,9 @@ bool OutputFile::Flush() {
   const char* next = block_.get();
   std::size_t left = used_;
   used_ = 0;
-  while (left > 0 && !failed_ && fd_ >= 0) {
-    const ssize_t wrote = ::write(fd_, next, left);
+  const int fd = file_.descriptor();
+  while (left > 0 && !failed_ && fd >= 0) {
+    const ssize_t wrote = ::write(fd, next, left);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
       failed_ = true;
@@ -75,32 +68,16 @@ void OutputFile::WriteSlow(std::string_view bytes) {
 
 bool OutputFile::Finish() {
   const bool flushed = Flush();
-  if (owns_fd_) {
-    if (::close(fd_) != 0 && flushed) {
-      failed_ = true;
-      error_ = "cannot write " + path_ + ": " + std::strerror(errno);
-    }
-    fd_ = -1;
-    owns_fd_ = false;
-    if (!failed_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-      failed_ = true;
-      error_ = "cannot write " + path_ + ": " + std::strerror(errno);
-    }
-    if (failed_) ::unlink(temporary_.c_str());
-    temporary_.clear();
+  if (!file_.is_open()) return flushed;
+  if (!flushed) {
+    file_.Discard();
+  } else if (!file_.Commit()) {
+    failed_ = true;
+    error_ = "cannot write " + path_ + ": " + std::strerror(errno);
   }
-  fd_ = -1;
   return !failed_;
 }
 
-void OutputFile::Abandon() {
-  if (owns_fd_) {
-    ::close(fd_);
-    ::unlink(temporary_.c_str());
-  }
-  fd_ = -1;
-  owns_fd_ = false;
-  temporary_.clear();
-}
+void OutputFile::Abandon() { file_.Discard(); }
 
 }  // namespace orvin::view

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/atomic_file.h"
+
 namespace orvin::view {
 
 class OutputFile {
@@ -44,11 +46,9 @@ class OutputFile {
 
   std::unique_ptr<char[]> block_;
   std::size_t used_ = 0;
-  int fd_ = -1;
-  bool owns_fd_ = false;
+  AtomicFile file_;
   bool failed_ = false;
   std::string path_;
-  std::string temporary_;
   std::string error_;
 };
 
