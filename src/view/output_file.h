@@ -1,6 +1,7 @@
 // The picture's output: standard output, or a file written atomically (into
 // a temporary file beside the target, renamed over it when complete), so a
-// failed run never leaves half a picture under the asked-for name.
+// failed run never leaves half a picture under the asked-for name. A device
+// or a pipe is written in place.
 #pragma once
 
 #include <cstddef>

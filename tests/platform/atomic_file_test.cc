@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -25,15 +24,6 @@ namespace {
 using testing::ReadFile;
 using testing::ScratchDir;
 using testing::WriteFile;
-
-std::vector<std::string> Names(const ScratchDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 bool WriteAll(int fd, std::string_view bytes) {
   return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
@@ -54,7 +44,7 @@ TEST(AtomicFile, FailedCommitLeavesNothingBehind) {
   EXPECT_FALSE(file.Commit());
   EXPECT_EQ(errno, EISDIR);
   EXPECT_FALSE(file.is_open());
-  EXPECT_EQ(Names(dir), std::vector<std::string>{"picture"});
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"picture"});
   EXPECT_TRUE(std::filesystem::is_empty(path));
 
   errno = 0;
@@ -67,7 +57,7 @@ TEST(AtomicFile, FailedCommitLeavesNothingBehind) {
   errno = ENOSPC;
   file.Discard();
   EXPECT_EQ(errno, ENOSPC);
-  EXPECT_EQ(Names(dir), std::vector<std::string>{"picture"});
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"picture"});
 }
 
 // A pipe and a device have nothing to rename into place: the bytes go to
@@ -87,7 +77,7 @@ TEST(AtomicFile, PipeAndDeviceAreWrittenInPlace) {
   EXPECT_EQ(std::string_view(buffer, 7), "through");
   EXPECT_TRUE(file.Commit());
   ::close(reader);
-  EXPECT_EQ(Names(dir), std::vector<std::string>{"fifo"});
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"fifo"});
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 
   // Through a link to the device, as a caller's "-o" might name it.
@@ -102,7 +92,7 @@ TEST(AtomicFile, PipeAndDeviceAreWrittenInPlace) {
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
   }
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(Names(dir), (std::vector<std::string>{"fifo", "null"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"fifo", "null"}));
 }
 
 // An attached descriptor is written and left open by both Commit() and
@@ -149,7 +139,7 @@ TEST(AtomicFile, SignalRemovesEveryPendingTemporaryFile) {
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-  EXPECT_EQ(Names(dir), std::vector<std::string>{"kept"});
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"kept"});
   EXPECT_EQ(ReadFile(dir.File("kept")), "old");
 }
 

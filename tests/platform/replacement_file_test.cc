@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,15 +19,6 @@ using testing::ReadFile;
 using testing::ScratchDir;
 using testing::WriteFile;
 
-std::vector<std::string> Names(const ScratchDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(ReplacementFile, NameShowsTheOldFileUntilCommit) {
   const ScratchDir dir;
   const std::string path = dir.File("answers");
@@ -40,10 +30,10 @@ TEST(ReplacementFile, NameShowsTheOldFileUntilCommit) {
   file.writer().Write("new\n");
   (void)file.writer().Flush();
   EXPECT_EQ(ReadFile(path), "old");
-  EXPECT_EQ(Names(dir).size(), 2u) << "the temporary file beside it";
+  EXPECT_EQ(dir.Names().size(), 2u) << "the temporary file beside it";
   ASSERT_TRUE(file.Commit());
   EXPECT_EQ(ReadFile(path), "new\r\n");
-  EXPECT_EQ(Names(dir), std::vector<std::string>{"answers"});
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"answers"});
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -56,7 +46,7 @@ TEST(ReplacementFile, NameShowsTheOldFileUntilCommit) {
     ReplacementFile abandoned;
     ASSERT_TRUE(abandoned.Open(dir.File("fresh")));
   }
-  EXPECT_EQ(Names(dir), std::vector<std::string>{"answers"});
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"answers"});
 }
 
 // Through a symbolic link, as "wt" would write: the link stays, the file it
@@ -77,7 +67,7 @@ TEST(ReplacementFile, LinkLeadsToTheFileItNames) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadFile(target), "text\r\n");
   }
-  EXPECT_EQ(Names(elsewhere), (std::vector<std::string>{"kept", "made"}));
+  EXPECT_EQ(elsewhere.Names(), (std::vector<std::string>{"kept", "made"}));
 }
 
 TEST(ReplacementFile, RefusesWhatCannotBeWritten) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace orvin::testing {
 
@@ -17,6 +18,8 @@ class ScratchDir {
   [[nodiscard]] const std::string& path() const { return path_; }
   /// The path of a file inside the directory.
   [[nodiscard]] std::string File(const std::string& name) const { return path_ + "/" + name; }
+  /// The names that stand in the directory, sorted.
+  [[nodiscard]] std::vector<std::string> Names() const;
 
  private:
   std::string path_;
