@@ -105,7 +105,8 @@ void DrawingWalker::Warn(std::string message) {
   stats_.warnings.push_back(std::move(message));
 }
 
-bool DrawingWalker::Draw(const std::string& main_path) {
+template <typename Open>
+bool DrawingWalker::DrawMain(const std::string& main_path, Open open) {
   const std::size_t slash = main_path.rfind('/');
   directory_ = slash == std::string::npos ? std::string(".") : main_path.substr(0, slash);
   if (directory_.empty()) directory_ = "/";
@@ -113,7 +114,7 @@ bool DrawingWalker::Draw(const std::string& main_path) {
   frames_.push_back(std::make_unique<Frame>());
   Frame& main = *frames_[0];
   main.name = slash == std::string::npos ? main_path : main_path.substr(slash + 1);
-  if (!files_.Open(main_path, main.reader)) {
+  if (!open(main.reader)) {
     error_ = "cannot open " + main_path + ": " + std::strerror(errno);
     return false;
   }
@@ -128,6 +129,16 @@ bool DrawingWalker::Draw(const std::string& main_path) {
     return false;
   }
   return true;
+}
+
+bool DrawingWalker::Draw(const std::string& main_path) {
+  return DrawMain(main_path, [&](LineReader& reader) { return files_.Open(main_path, reader); });
+}
+
+bool DrawingWalker::DrawRange(const std::string& main_path, std::uint64_t begin, std::uint64_t end) {
+  return DrawMain(main_path, [&](LineReader& reader) {
+    return files_.OpenRange(main_path, begin, end, reader);
+  });
 }
 
 bool DrawingWalker::WalkReader(LineReader& reader, int depth) {

@@ -25,6 +25,13 @@ class RecordFiles {
   virtual ~RecordFiles() = default;
   /// Opens the named file into `reader`; false when there is none.
   [[nodiscard]] virtual bool Open(const std::string& path, LineReader& reader) = 0;
+  /// Opens the bytes from `begin` to `end` of the named file; false when
+  /// there is no such file or the source cannot read parts.
+  [[nodiscard]] virtual bool OpenRange(const std::string& path, std::uint64_t begin,
+                                       std::uint64_t end, LineReader& reader) {
+    (void)path, (void)begin, (void)end, (void)reader;
+    return false;
+  }
 };
 
 /// Record files on disk.
@@ -32,6 +39,10 @@ class DiskRecordFiles final : public RecordFiles {
  public:
   [[nodiscard]] bool Open(const std::string& path, LineReader& reader) override {
     return reader.OpenFile(path);
+  }
+  [[nodiscard]] bool OpenRange(const std::string& path, std::uint64_t begin, std::uint64_t end,
+                               LineReader& reader) override {
+    return reader.OpenFileRange(path, begin, end);
   }
 };
 
@@ -74,6 +85,9 @@ class DrawingWalker {
 
   /// Draws the main file; false when it cannot be opened or read (`error()` says why).
   [[nodiscard]] bool Draw(const std::string& main_path);
+  /// Draws the lines of the main file from byte `begin` (a line's start)
+  /// up to byte `end`; false when they cannot be read.
+  [[nodiscard]] bool DrawRange(const std::string& main_path, std::uint64_t begin, std::uint64_t end);
 
   [[nodiscard]] const WalkStats& stats() const { return stats_; }
   [[nodiscard]] const std::string& error() const { return error_; }
@@ -84,6 +98,9 @@ class DrawingWalker {
   struct Frame;
   struct CachedFile;
 
+  /// Opens the main file's frame through `open` and walks it.
+  template <typename Open>
+  bool DrawMain(const std::string& main_path, Open open);
   /// Reads every line of an open reader (a streamed file).
   bool WalkReader(LineReader& reader, int depth);
   /// Walks the records of a cached file.

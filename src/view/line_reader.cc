@@ -1,5 +1,6 @@
 #include "view/line_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -28,6 +29,16 @@ bool LineReader::OpenFile(const std::string& path) {
   return true;
 }
 
+bool LineReader::OpenFileRange(const std::string& path, std::uint64_t begin, std::uint64_t end) {
+  if (!OpenFile(path)) return false;
+  if (::lseek(fd_, static_cast<off_t>(begin), SEEK_SET) < 0) {
+    Close();
+    return false;
+  }
+  left_ = end > begin ? end - begin : 0;
+  return true;
+}
+
 void LineReader::OpenBytes(std::string_view bytes) {
   Close();
   ended_ = true;
@@ -43,6 +54,7 @@ void LineReader::Close() {
   ended_ = false;
   failed_ = false;
   skipping_ = false;
+  left_ = UINT64_MAX;
 }
 
 bool LineReader::Refill() {
@@ -52,7 +64,10 @@ bool LineReader::Refill() {
   next_ = block_.get();
   end_ = next_ + rest;
   for (;;) {
-    const ssize_t got = ::read(fd_, block_.get() + rest, kBlockSize - rest);
+    const std::size_t room = static_cast<std::size_t>(
+        std::min<std::uint64_t>(kBlockSize - rest, left_));
+    const ssize_t got = room == 0 ? 0 : ::read(fd_, block_.get() + rest, room);
+    if (got > 0) left_ -= static_cast<std::uint64_t>(got);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) failed_ = true;
     if (got <= 0) {

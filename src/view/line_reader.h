@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ class LineReader {
 
   /// Opens a file; false when it cannot be opened or is a directory (errno set).
   [[nodiscard]] bool OpenFile(const std::string& path);
+  /// Opens a file for the bytes from `begin` up to `end` only.
+  [[nodiscard]] bool OpenFileRange(const std::string& path, std::uint64_t begin, std::uint64_t end);
   /// Reads the given bytes (the fuzz target's files); they must outlive the reading.
   void OpenBytes(std::string_view bytes);
   void Close();
@@ -44,6 +47,7 @@ class LineReader {
   bool ended_ = false;
   bool failed_ = false;
   bool skipping_ = false;  // the rest of an over-long line is being dropped
+  std::uint64_t left_ = UINT64_MAX;  // bytes of the file still to read
 };
 
 }  // namespace orvin::view

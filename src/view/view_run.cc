@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "view/drawing_walker.h"
 #include "view/extent.h"
 #include "view/output_file.h"
+#include "view/parallel_extent.h"
 #include "view/png_canvas.h"
 #include "view/queued_canvas.h"
 #include "view/svg_writer.h"
@@ -86,15 +89,16 @@ int RunView(int argc, const char* const* argv, RecordFiles& files, int output_fd
   if (options.format == Format::kPng) {
     Box view = options.bbox;
     if (!options.has_bbox) {
-      ExtentCanvas extent;
-      WalkOptions extent_options = walk_options;
-      extent_options.place_by_box = true;
-      DrawingWalker walker(files, extent_options, extent);
-      if (!walker.Draw(options.main)) {
-        messages.Say(walker.error());
+      // A large main file is cut into parts of at least 4 MB, walked on up
+      // to four threads (note [parallel extent]).
+      Box extent;
+      const int threads = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+      if (!FindExtent(files, walk_options, options.main, threads, std::uint64_t{4} << 20, extent,
+                      error)) {
+        messages.Say(error);
         return 1;
       }
-      view = ViewOfExtent(extent.box());
+      view = ViewOfExtent(extent);
     }
     int width = options.width;
     int height = options.height;
