@@ -11,10 +11,13 @@ namespace orvin::prep {
 void AnalysisSink::Emit(const Entity& entity) {
   document_.layers.Use(entity.TextOr(8, "0"));
   if (!main_ || !extents_) return;
-  // The extents take every point (10/20 to 18/28) of the entity.
+  // The extents take every point (10/20 to 18/28) of the entity but the
+  // dummy point of a POLYLINE head (its vertices are the points).
+  bool polyline_head = false;
   for (std::size_t i = 0; i + 1 < entity.size(); ++i) {
     const int code = entity.code(i);
-    if (code < 10 || code > 18) continue;
+    if (code == 0) polyline_head = entity.text(i) == "POLYLINE";
+    if (code < 10 || code > 18 || polyline_head) continue;
     const long y = entity.Find(code + 10, i + 1, i + 3);
     double vx;
     double vy;

@@ -35,12 +35,9 @@ KNOWN = {
 _LATER = {
     "bjnortier-dxf__issue42.dxf": (90.0, 88.0, "DIMENSIONs are not yet INSERTs of their blocks"),
     "dime__testFile_Bug04.dxf": (0.4, 0.8, "far-out coordinates are not yet shifted"),
-    "ezdxf__clockwise_arcs_hatch.dxf": (0.0, 99.0, "HATCH boundaries are not yet polylines"),
     "ezdxf__dimension_in_block.dxf": (27.0, 99.0, "DIMENSIONs are not yet INSERTs of their blocks"),
-    "ezdxf__hatch_text_box_in_fill.dxf": (92.0, 99.0, "HATCH and MTEXT are not yet converted"),
     "ezdxf__insert_bricscad_level_1.dxf": (75.0, 75.5, "mirrored and unevenly scaled INSERTs are not yet expanded"),
     "ezdxf__multi_insert_with_attribs.dxf": (3.5, 99.0, "MINSERT is not yet made into rows and columns"),
-    "ezdxf__no_layouts.dxf": (0.0, 99.0, "SPLINE is not yet a polyline"),
     "gdal__closed_polyline_with_bulge.dxf": (0.4, 0.6, "far-out coordinates are not yet shifted"),
     "libdxf__all_R10_entities.dxf": (83.5, 99.0, "DIMENSIONs are not yet INSERTs of their blocks"),
     "libredwg__example_r12.dxf": (42.0, 35.0, "ezdxf draws none of its 8 CIRCLEs and its ARC; the rest not yet examined"),

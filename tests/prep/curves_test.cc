@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "prep/normalizer.h"
+#include "prep/prep_options.h"
 
 namespace orvin::prep {
 namespace {
@@ -128,6 +129,25 @@ TEST(Extrusions, TiltedCircleAndPolylineByArbitraryAxes) {
   EXPECT_NEAR(line[0].y, 0.0, 1e-12);
   EXPECT_NEAR(line[1].x, 5.0, 1e-12);
   EXPECT_NEAR(line[1].y, 4.0, 1e-12);
+}
+
+TEST(Options, ChordToleranceTakesAPositiveNumber) {
+  const struct {
+    const char* arg;
+    bool ok;
+  } cases[] = {{"--chord-tolerance=0.5", true}, {"--chord-tolerance=2e-3", true},
+               {"--chord-tolerance=0", false},  {"--chord-tolerance=-1", false},
+               {"--chord-tolerance=1mm", false}, {"--chord-tolerance=", false},
+               {"--chord-tolerance=nan", false}};
+  for (const auto& c : cases) {
+    const char* argv[] = {c.arg, "in.dxf"};
+    PrepOptions options;
+    std::string error;
+    EXPECT_EQ(ParsePrepOptions(2, argv, &options, &error), c.ok) << c.arg;
+    if (c.ok) {
+      EXPECT_GT(options.rules.chord_tolerance, 0.0) << c.arg;
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ void RegisterAllRules(RuleTable& table) {
   RegisterDroppedRules(table);
   RegisterCurveRules(table);
   RegisterOcsRules(table);
+  RegisterModernRules(table);
 }
 
 }  // namespace orvin::prep

@@ -21,6 +21,9 @@ void RegisterCurveRules(RuleTable& table);
 /// CIRCLE, ARC, TEXT, SOLID and TRACE in object coordinates.
 void RegisterOcsRules(RuleTable& table);
 
+/// ELLIPSE, SPLINE, MTEXT, HATCH and LEADER.
+void RegisterModernRules(RuleTable& table);
+
 /// Registers every family.
 void RegisterAllRules(RuleTable& table);
 
