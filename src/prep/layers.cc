@@ -86,7 +86,7 @@ void Layers::Resolve(const std::vector<Entity>& entries, bool written_table, Rep
   UniqueNames names(kNameLength);
   std::vector<std::string> shaped(layers_.size());
   for (std::size_t i = 0; i < layers_.size(); ++i) {
-    shaped[i] = UniqueNames::Shape(layers_[i].source, IsForbiddenInLayerName);
+    shaped[i] = UniqueNames::Shape(layers_[i].source, IsForbiddenInLayerName, !written_table);
     if (shaped[i].empty()) shaped[i] = "0";  // nothing of it can be written
     if (FindKeyword(shaped[i], kGroup2Names, kGroup2NameCount) >= 0) shaped[i] += '_';
     if (layers_[i].kept && shaped[i] == layers_[i].source && names.Free(shaped[i])) {

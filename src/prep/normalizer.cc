@@ -79,7 +79,10 @@ bool Normalizer::Analyse(SubsetWriter* spool) {
   document_.layers.Resolve(layer_table != nullptr ? layer_table->entries : kNoEntries,
                            document_.full_form, report_);
   NoteReading(reader_.stats(), report_);
-  spool_usable_ = spooled && document_.layers.SpellingsKept();
+  // The spool wrote its texts for an output with a code page; an output
+  // without one writes those that could read as UTF-8 otherwise.
+  spool_usable_ = spooled && document_.layers.SpellingsKept() &&
+                  (document_.full_form || !spool->wrote_utf8_like());
   return true;
 }
 
@@ -99,6 +102,7 @@ void Normalizer::WriteFront(SubsetWriter& writer) {
 }
 
 bool Normalizer::WriteEntities(SubsetWriter& writer) {
+  writer.set_undeclared(!document_.full_form);
   WriterSink sink(writer, document_);
   RuleContext context{options_, report_, document_, sink, AllRules()};
   report_.set_counting(false);

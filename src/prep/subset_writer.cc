@@ -63,6 +63,13 @@ bool SubsetWriter::Pair(int code, std::string_view text, bool clean_real) {
   } else {
     if (!IsPlainText(text, ValueLimit(code))) {
       SubsetText(text, ValueLimit(code), &value_);
+      if (HoldsUtf8Sequence(value_)) {
+        if (undeclared_) {
+          SubsetText(text, ValueLimit(code), &value_, true);
+        } else {
+          wrote_utf8_like_ = true;
+        }
+      }
       value = value_;
     }
     // A group-2 value that the scanner reads as a name token would stand

@@ -35,6 +35,13 @@ class SubsetWriter {
   void AttachNothing();
   /// CR LF line ends instead of LF.
   void set_crlf(bool crlf) { crlf_ = crlf; }
+  /// The output declares no code page (an ENTITIES-only drawing): a text
+  /// whose bytes a reader could take for UTF-8 is written with \U+XXXX for
+  /// every character past ASCII, so that it reads back as written.
+  void set_undeclared(bool undeclared) { undeclared_ = undeclared; }
+  /// Some text was written in bytes that a reader of an output without a
+  /// code page could take for UTF-8 (only while not set_undeclared).
+  [[nodiscard]] bool wrote_utf8_like() const { return wrote_utf8_like_; }
 
   /// Writes one pair whose code the scanner knows (0-79, 999), its value made
   /// to fit the code's rule; false when the value cannot be written (a real or
@@ -81,6 +88,8 @@ class SubsetWriter {
   std::string* string_ = nullptr;
   bool nothing_ = false;
   bool crlf_ = false;
+  bool undeclared_ = false;
+  bool wrote_utf8_like_ = false;
   bool failed_ = false;
   std::size_t written_ = 0;
   std::string value_;  // scratch for the value text

@@ -19,9 +19,11 @@ std::string UniqueNames::Cut(std::string_view name, std::size_t limit) {
   return back;
 }
 
-std::string UniqueNames::Shape(std::string_view name, bool (*forbidden)(unsigned char)) {
+std::string UniqueNames::Shape(std::string_view name, bool (*forbidden)(unsigned char),
+                               bool undeclared) {
   std::string written;
   SubsetText(name, SubsetWriter::kCommentLimit, &written);
+  if (undeclared && HoldsUtf8Sequence(written)) SubsetText(name, SubsetWriter::kCommentLimit, &written, true);
   for (char& c : written) {
     if (forbidden(static_cast<unsigned char>(c))) c = '$';
   }

@@ -32,7 +32,10 @@ class UniqueNames {
   /// `name` with each character that `forbidden` refuses replaced by `$`,
   /// judged on the written form (so the backslash of a \U+XXXX escape that
   /// the writer would make counts too), and given back as UTF-8.
-  [[nodiscard]] static std::string Shape(std::string_view name, bool (*forbidden)(unsigned char));
+  /// With `undeclared` (an output without a code page), a name whose bytes
+  /// hold a UTF-8 sequence spells each character past ASCII $U+XXXX.
+  [[nodiscard]] static std::string Shape(std::string_view name, bool (*forbidden)(unsigned char),
+                                         bool undeclared = false);
 
  private:
   std::size_t limit_;

@@ -149,7 +149,7 @@ bool IntText(std::string_view text, std::string* out) {
   return true;
 }
 
-void SubsetText(std::string_view text, std::size_t limit, std::string* out) {
+void SubsetText(std::string_view text, std::size_t limit, std::string* out, bool ascii) {
   out->clear();
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t left = text.size();
@@ -166,7 +166,7 @@ void SubsetText(std::string_view text, std::size_t limit, std::string* out) {
     p += size;
     left -= size;
     if (c == 0 || c == '\r' || c == '\n' || c == 26) continue;
-    const unsigned char byte = Cp1252Byte(c);
+    const unsigned char byte = ascii && c >= 0x80 ? 0 : Cp1252Byte(c);
     std::size_t need = 1;
     char escape[8];
     if (byte == 0) {
@@ -192,6 +192,16 @@ void SubsetText(std::string_view text, std::size_t limit, std::string* out) {
     }
     out->append(escape, need);
   }
+}
+
+bool HoldsUtf8Sequence(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    uint32_t c;
+    std::size_t size;
+    if (p[i] >= 0x80 && DecodeUtf8(p + i, bytes.size() - i, &c, &size)) return true;
+  }
+  return false;
 }
 
 }  // namespace orvin::prep

@@ -26,9 +26,17 @@ namespace orvin::prep {
 [[nodiscard]] bool IntText(std::string_view text, std::string* out);
 
 /// The UTF-8 `text` as code page 1252 bytes into `out`: NUL, CR, LF and
-/// Ctrl-Z left out, characters outside the code page as \U+XXXX, the result
-/// cut to at most `limit` bytes without splitting an escape.
-void SubsetText(std::string_view text, std::size_t limit, std::string* out);
+/// Ctrl-Z left out, characters outside the code page (with `ascii`, every
+/// character past ASCII) as \U+XXXX, the result cut to at most `limit` bytes
+/// without splitting an escape.
+void SubsetText(std::string_view text, std::size_t limit, std::string* out, bool ascii = false);
+
+/// True when code page 1252 `bytes` hold a well-formed UTF-8 sequence of two
+/// or more bytes ("\xC3\xA9", written for "Ã©"). A reader of a file that
+/// declares no code page takes a text that is UTF-8 throughout for UTF-8, so
+/// such bytes may not read back as written; any cut of bytes without such a
+/// sequence is free of one too.
+[[nodiscard]] bool HoldsUtf8Sequence(std::string_view bytes);
 
 }  // namespace orvin::prep
 

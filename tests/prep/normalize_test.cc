@@ -195,6 +195,27 @@ TEST(Outputs, BlockShapedLikeALayoutBlock) {
   EXPECT_NE(output.find("  0\nINSERT\n  8\n0\n  2\n_$Model_Space\n"), std::string::npos) << output;
 }
 
+// An ENTITIES-only output declares no code page, and a reader takes a text
+// that is UTF-8 throughout for UTF-8: "Ã©" written in code page 1252 is the
+// UTF-8 of "é". Such texts are written in ASCII there (names with $U+XXXX);
+// other texts, and every text of an output with a HEADER, keep their bytes.
+TEST(Outputs, TextsThatWouldReadAsUtf8) {
+  const std::string entities =
+      "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n\xC3\x83\xC2\xA9\n10\n0\n20\n0\n40\n1\n1\n\xC3\x83\xC2\xA9 \xC3\xBC\n"
+      "0\nTEXT\n8\nK\xC3\xBC\x63he\n10\n0\n20\n0\n40\n1\n1\nK\xC3\xBC\x63he\n0\nENDSEC\n0\nEOF\n";
+  const std::string bare = Normalize(entities);
+  ExpectSound("ENTITIES-only", bare);
+  EXPECT_NE(bare.find("  8\n$U+00C3$U+00A9\n"), std::string::npos) << bare;
+  EXPECT_NE(bare.find("  1\n\\U+00C3\\U+00A9 \\U+00FC\n"), std::string::npos) << bare;
+  EXPECT_NE(bare.find("  8\nK\xFC\x63he\n"), std::string::npos) << bare;
+  EXPECT_NE(bare.find("  1\nK\xFC\x63he\n"), std::string::npos) << bare;
+
+  const std::string full = Normalize("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n" + entities);
+  ExpectSound("with a HEADER", full);
+  EXPECT_NE(full.find("  8\n\xC3\xA9\n"), std::string::npos) << full;
+  EXPECT_NE(full.find("  1\n\xC3\xA9 \xFC\n"), std::string::npos) << full;
+}
+
 // The corpus: every file that is DXF at all gives a sound output.
 TEST(Outputs, Corpus) {
   const fs::path corpus = fs::path(ORVIN_SHARED_DIR) / "corpus";
