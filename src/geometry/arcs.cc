@@ -28,8 +28,11 @@ int ChordCount(double radius, double sweep, double tolerance) {
   if (!(radius > 0.0) || !(angle > 0.0) || !std::isfinite(angle)) return 1;
   double step = Radians(kMaxChordDegrees);
   if (tolerance > 0.0 && tolerance < radius) {
-    // A chord spanning `a` lies r (1 - cos(a / 2)) from the arc at most.
-    step = std::min(step, 2.0 * std::acos(1.0 - tolerance / radius));
+    // A chord spanning `a` lies r (1 - cos(a / 2)) = 2 r sin^2(a / 4) from
+    // the arc at most. Solved with asin: 1 - tolerance / radius rounds to 1
+    // for a radius 10^16 times the tolerance (a nearly straight bulge), and
+    // acos(1) = 0 would ask for the most chords.
+    step = std::min(step, 4.0 * std::asin(std::sqrt(tolerance / (2.0 * radius))));
   } else if (!(tolerance > 0.0)) {
     return std::min(kMaxChords, static_cast<int>(std::ceil(angle / step - 1e-9)));
   }

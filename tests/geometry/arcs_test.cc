@@ -64,6 +64,8 @@ TEST(ChordCountTest, ToleranceAndTheTenDegreeCap) {
       {"exactly 90 degrees is not 10 chords", 10.0, Radians(90.0), 0.5, 9},
       // 2 acos(1 - 1e-4) = 0.0282845 rad per chord; 2 pi / that = 222.14.
       {"tolerance governs", 100.0, 2.0 * kPi, 0.01, 223},
+      // 4 asin(sqrt(1e-76)) = 4e-38 rad per chord, far more than the sweep.
+      {"nearly straight: radius 10^76 times the tolerance", 1e74, 9.4e-73, 0.02, 1},
       {"no tolerance: the cap alone", 1.0, 2.0 * kPi, 0.0, 36},
       {"no sweep", 1.0, 0.0, 0.01, 1},
       {"no radius", 0.0, kPi, 0.01, 1},
