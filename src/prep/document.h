@@ -45,9 +45,17 @@ class Document {
   std::vector<Table> tables;   ///< kept kinds, merged, in first-seen order
   std::vector<Block> blocks;   ///< named, non-layout blocks, first definition of a name
   Layers layers;
-  Extents extents;
+  Extents extents;  ///< measured by the analysis; rules read them through UsedExtents()
   bool full_form = false;      ///< the source had a HEADER, TABLES or BLOCKS section
   std::vector<bool> scratch_taken;  ///< the writer's marks of pairs already written
+
+  /// The extents, for a rule whose output depends on them; the first pass
+  /// notes the use, since its extents are not complete until its end.
+  [[nodiscard]] const Extents& UsedExtents() const {
+    extents_used = true;
+    return extents;
+  }
+  mutable bool extents_used = false;  ///< a rule read the extents (UsedExtents)
 
   /// The table of `kind`, created at the end when absent.
   Table& TableOf(std::string_view kind, uint64_t line);

@@ -91,7 +91,7 @@ std::size_t Entity::NextPart(std::size_t from) const {
 double Entity::RealOr(int code, double fallback, std::size_t from, std::size_t to) const {
   const long i = Find(code, from, to);
   double value;
-  if (i < 0 || !ParseReal(text(static_cast<std::size_t>(i)), &value)) return fallback;
+  if (i < 0 || !QuickReal(text(static_cast<std::size_t>(i)), &value)) return fallback;
   return value;
 }
 

@@ -38,10 +38,8 @@ void NoteReading(const ReadStats& stats, Report& report) {
 }  // namespace
 
 bool Normalizer::Analyse(SubsetWriter* spool) {
-  // Rules that read the extents need them before they write: the second
-  // pass writes the entities then.
-  if (AllRules().extents_wanted()) spool = nullptr;
-  AnalysisSink analysis(document_, AllRules().extents_wanted());
+  // The extents are measured only when a rule reads them (below).
+  AnalysisSink analysis(document_, false);
   std::optional<WriterSink> spool_sink;
   std::optional<TeeSink> both;
   EntitySink* sink = &analysis;
@@ -70,9 +68,28 @@ bool Normalizer::Analyse(SubsetWriter* spool) {
     if (!entities.Run(SectionPass::Kind::kEntities)) return false;
   }
   document_.NameBlocks(report_);
+  const bool entities_read_extents = document_.extents_used;
   analysis.set_main(false);
   RuleContext blocks{options_, report_, document_, analysis, AllRules()};
   ProcessBlockBodies(document_, blocks);
+  if (document_.extents_used) {
+    // A rule reads the extents: one more pass over the entities measures
+    // them, counting nothing else.
+    document_.extents = Extents();
+    AnalysisSink measure(document_, true, false);
+    RuleContext measuring{options_, report_, document_, measure, AllRules()};
+    report_.set_counting(false);
+    bool ok = reader_.Rewind();
+    if (ok) {
+      SectionPass entities(reader_, document_, report_, measuring);
+      ok = entities.Run(SectionPass::Kind::kEntities);
+    }
+    report_.set_counting(true);
+    if (!ok) return false;
+  }
+  // Entities written while the extents were still unknown are written
+  // again by the second pass.
+  if (entities_read_extents) spooled = false;
   if (document_.full_form) (void)document_.TableOf("LAYER", 0);
   const Table* layer_table = document_.FindTable("LAYER");
   static const std::vector<Entity> kNoEntries;

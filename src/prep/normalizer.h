@@ -24,7 +24,9 @@ namespace orvin::prep {
 /// entities to a spool as it goes, each layer under the name the source gave
 /// it; when the names are settled and every layer kept its spelling (nearly
 /// always), the spool is the output's ENTITIES section as it stands. When
-/// some name changed, a second pass over the input writes the entities again.
+/// some name changed, or a rule read the drawing's extents (which a pass of
+/// their own measures once a rule has asked for them), a second pass over
+/// the input writes the entities again.
 class Normalizer {
  public:
   Normalizer(const RuleOptions& options, LenientReader& reader, Report& report)

@@ -9,7 +9,7 @@
 namespace orvin::prep {
 
 void AnalysisSink::Emit(const Entity& entity) {
-  document_.layers.Use(entity.TextOr(8, "0"));
+  if (layers_) document_.layers.Use(entity.TextOr(8, "0"));
   if (!main_ || !extents_) return;
   // The extents take every point (10/20 to 18/28) of the entity but the
   // dummy point of a POLYLINE head (its vertices are the points).

@@ -16,8 +16,10 @@ namespace orvin::prep {
 /// Counts layers and extents.
 class AnalysisSink final : public EntitySink {
  public:
-  /// `extents`: whether to measure the extents of the model-space geometry.
-  AnalysisSink(Document& document, bool extents) : document_(document), extents_(extents) {}
+  /// `extents`: whether to measure the extents of the model-space geometry;
+  /// `layers`: whether to count the entities of each layer.
+  AnalysisSink(Document& document, bool extents, bool layers = true)
+      : document_(document), extents_(extents), layers_(layers) {}
   void Emit(const Entity& entity) override;
   /// Whether the entities are model-space ones of the main drawing.
   void set_main(bool main) { main_ = main; }
@@ -25,6 +27,7 @@ class AnalysisSink final : public EntitySink {
  private:
   Document& document_;
   bool extents_;
+  bool layers_;
   bool main_ = true;
 };
 

@@ -91,12 +91,12 @@ bool IsCleanReal(std::string_view text) {
 }
 
 bool QuickReal(std::string_view text, double* value) {
-  // [sign] digits [. digits] with at most 18 digits in all: one pass, then
-  // one scaling, close enough for extents and tests of a value (never used
-  // to write a number). Anything else goes to the full conversion.
-  static constexpr double kTenths[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,
-                                       1e-7,  1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13,
-                                       1e-14, 1e-15, 1e-16, 1e-17, 1e-18};
+  // [sign] digits [. digits] with at most 15 digits in all: the digits as an
+  // integer and one division by an exact power of ten, both exact doubles,
+  // so the quotient is the correctly rounded value, as the full conversion
+  // gives it. Anything else goes to the full conversion.
+  static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const char* p = text.data();
   const char* const end = p + text.size();
   const bool negative = p != end && *p == '-';
@@ -112,10 +112,10 @@ bool QuickReal(std::string_view text, double* value) {
     fraction_digits = p - fraction;
     digits += fraction_digits;
   }
-  if (p != end || digits == 0 || digits > 18) {
+  if (p != end || digits == 0 || digits > 15) {
     return ParseReal(text, value) && std::isfinite(*value);
   }
-  const double scaled = static_cast<double>(mantissa) * kTenths[fraction_digits];
+  const double scaled = static_cast<double>(mantissa) / kTens[fraction_digits];
   *value = negative ? -scaled : scaled;
   return true;
 }

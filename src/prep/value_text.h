@@ -14,8 +14,8 @@ namespace orvin::prep {
 /// real pair rule: [sign] digits [. digits] [E [sign] digits].
 [[nodiscard]] bool IsCleanReal(std::string_view text);
 
-/// The value of a real text, quickly for clean ones (to within a rounding
-/// of the last digit); false when it is no finite number.
+/// The value of a real text, as ParseReal reads it, quickly for the common
+/// short forms; false when it is no finite number.
 [[nodiscard]] bool QuickReal(std::string_view text, double* value);
 
 /// The real text to write for `text` into `out`: `text` itself when clean, else

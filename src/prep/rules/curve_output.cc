@@ -25,7 +25,7 @@ double ChordTolerance(const RuleContext& context, double size) {
   size = std::fabs(size);
   const double floor = size > 0.0 ? size * 1e-9 : 1e-9;
   if (context.options.chord_tolerance > 0.0) return std::max(context.options.chord_tolerance, floor);
-  const Extents& e = context.document.extents;
+  const Extents& e = context.document.UsedExtents();
   const double extent = e.empty ? 0.0 : std::max(e.max_x - e.min_x, e.max_y - e.min_y);
   const double tolerance = (extent > 0.0 ? extent : size) / 5000.0;
   return std::max(tolerance, floor);
