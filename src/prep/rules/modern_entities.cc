@@ -229,12 +229,15 @@ void ReadSplineEdge(PairCursor& in, geometry::HatchEdge* edge) {
   (void)in.Int(95, 0);
   (void)in.Int(96, 0);
   while (in.At(40)) edge->spline.knots.push_back(in.Real(40, 0.0));
+  // Weights follow each control point, or all come after the last one.
   while (in.At(10)) {
     const double x = in.Real(10, 0.0);
     const double y = in.Real(20, 0.0);
     edge->spline.control.push_back(Vec3{x, y, 0.0});
-    if (rational || in.At(42)) edge->spline.weights.push_back(in.Real(42, 1.0));
+    if (in.At(42)) edge->spline.weights.push_back(in.Real(42, 1.0));
   }
+  while (in.At(42)) edge->spline.weights.push_back(in.Real(42, 1.0));
+  if (!rational) edge->spline.weights.clear();
   (void)in.Int(97, 0);
   while (in.At(11)) {
     const double x = in.Real(11, 0.0);
