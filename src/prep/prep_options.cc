@@ -1,5 +1,6 @@
 #include "prep/prep_options.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -14,6 +15,33 @@ void SplitLong(std::string_view arg, std::string_view* name, std::string_view* v
   *has_value = eq != std::string_view::npos;
   *name = arg.substr(0, eq);
   *value = *has_value ? arg.substr(eq + 1) : std::string_view();
+}
+
+/// One finite real that fills `text`.
+bool ParseShiftValue(std::string_view text, double* out) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), *out);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(*out);
+}
+
+/// --shift=auto|none|X,Y.
+bool ParseShift(std::string_view value, RuleOptions* rules, std::string* error) {
+  if (value == "auto") {
+    rules->shift = ShiftMode::kAuto;
+    return true;
+  }
+  if (value == "none") {
+    rules->shift = ShiftMode::kNone;
+    return true;
+  }
+  const std::size_t comma = value.find(',');
+  if (comma != std::string_view::npos && ParseShiftValue(value.substr(0, comma), &rules->shift_x) &&
+      ParseShiftValue(value.substr(comma + 1), &rules->shift_y)) {
+    rules->shift = ShiftMode::kGiven;
+    return true;
+  }
+  *error = "--shift takes auto, none or X,Y, not " + std::string(value);
+  return false;
 }
 
 }  // namespace
@@ -36,6 +64,16 @@ const char* PrepUsage() {
          "      --attribs=text|note|drop\n"
          "                             visible ATTRIBs as TEXT (default), kept as\n"
          "                             ATTRIB, or dropped\n"
+         "      --explode=nonuniform|never|always\n"
+         "                             put a block's entities in place of the INSERTs\n"
+         "                             that orvin cannot place (mirrored, two scales,\n"
+         "                             tilted; default), of none, or of every one\n"
+         "      --dimensions=block|keep\n"
+         "                             a DIMENSION as an INSERT of its block (default),\n"
+         "                             or kept as it is\n"
+         "      --shift=auto|none|X,Y  subtract an offset from far-out coordinates when\n"
+         "                             orvin's six digits cannot resolve the drawing\n"
+         "                             (default), never, or subtract X,Y\n"
          "      --keep-paper-space     keep paper-space entities\n"
          "      --chord-tolerance=D    how far a chord may lie from the curve it\n"
          "                             replaces (default 1/5000 of the drawing's extent)\n"
@@ -140,6 +178,33 @@ bool ParsePrepOptions(int argc, const char* const* argv, PrepOptions* options, s
         return false;
       }
       if (ok) options->rules.chord_tolerance = tolerance;
+    } else if (name == "--explode") {
+      std::string mode;
+      ok = value_of(&mode);
+      if (ok && mode == "nonuniform") {
+        options->rules.explode = ExplodeMode::kNonuniform;
+      } else if (ok && mode == "never") {
+        options->rules.explode = ExplodeMode::kNever;
+      } else if (ok && mode == "always") {
+        options->rules.explode = ExplodeMode::kAlways;
+      } else if (ok) {
+        *error = "--explode takes nonuniform, never or always, not " + mode;
+        return false;
+      }
+    } else if (name == "--dimensions") {
+      std::string mode;
+      ok = value_of(&mode);
+      if (ok && mode == "block") {
+        options->rules.dimensions = DimensionMode::kBlock;
+      } else if (ok && mode == "keep") {
+        options->rules.dimensions = DimensionMode::kKeep;
+      } else if (ok) {
+        *error = "--dimensions takes block or keep, not " + mode;
+        return false;
+      }
+    } else if (name == "--shift") {
+      std::string shift;
+      ok = value_of(&shift) && ParseShift(shift, &options->rules, error);
     } else if (name == "--explain") {
       ok = flag(&options->explain);
     } else if (name == "--layers") {

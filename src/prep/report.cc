@@ -13,6 +13,7 @@ constexpr const char* kRuleNames[] = {
     "bulges",           "tapered segments", "meshes",    "spline frames",  "3dface edges",
     "extrusions",       "ellipses",  "splines",     "mtext",           "hatches",
     "leaders",
+    "inserts",          "dimensions", "far-out coordinates",
 };
 static_assert(std::size(kRuleNames) == static_cast<std::size_t>(Rule::kCount));
 
@@ -36,6 +37,7 @@ std::string Report::Text() const {
     out += std::to_string(counts_[i]);
     out += '\n';
   }
+  if (!offset_.empty()) out += "offset: " + offset_ + "\n";
   return out;
 }
 
@@ -47,6 +49,11 @@ std::string Report::Json() const {
     out += kRuleNames[i];
     out += "\": ";
     out += std::to_string(counts_[i]);
+  }
+  if (!offset_.empty()) {
+    std::string pair = offset_;
+    pair.replace(pair.find(' '), 1, ", ");
+    out += ", \"offset\": [" + pair + "]";
   }
   out += "}\n";
   return out;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvin::prep {
@@ -43,6 +44,9 @@ enum class Rule : int {
   kMtext,            // MTEXTs as TEXT lines
   kHatches,          // HATCH boundaries as closed polylines
   kLeaders,          // LEADERs as a polyline and an arrowhead
+  kInserts,          // MINSERT grids, half turns, inserts expanded into their entities
+  kDimensions,       // DIMENSIONs written as INSERTs of their blocks
+  kFarOut,           // far-out coordinates shifted by an offset
   kCount
 };
 
@@ -85,8 +89,13 @@ class Report {
   void Reset() {
     for (uint64_t& count : counts_) count = 0;
     notes_.clear();
+    offset_.clear();
   }
   void set_counting(bool on) { counting_ = on; }
+  /// The offset subtracted from the main drawing's coordinates, "X Y"
+  /// (empty when there is none); both report forms name it.
+  void set_offset(std::string text) { offset_ = std::move(text); }
+  [[nodiscard]] const std::string& offset() const { return offset_; }
   void set_explaining(bool on) { explaining_ = on; }
   [[nodiscard]] bool counting() const { return counting_; }
   [[nodiscard]] uint64_t count(Rule rule) const { return counts_[static_cast<int>(rule)]; }
@@ -101,6 +110,7 @@ class Report {
  private:
   uint64_t counts_[static_cast<int>(Rule::kCount)] = {};
   std::vector<ExplainNote> notes_;
+  std::string offset_;
   bool counting_ = true;
   bool explaining_ = false;
 };

@@ -26,11 +26,25 @@ namespace orvin::prep {
 /// What --attribs asks for.
 enum class AttribMode : uint8_t { kText, kNote, kDrop };
 
+/// What --explode asks for: expand the inserts that the placement record
+/// cannot carry (mirrored, two scales, tilted), none, or every one.
+enum class ExplodeMode : uint8_t { kNonuniform, kNever, kAlways };
+/// What --dimensions asks for: an INSERT of the dimension's block, or the entity.
+enum class DimensionMode : uint8_t { kBlock, kKeep };
+/// What --shift asks for: an offset when far-out coordinates need one, none,
+/// or the given one.
+enum class ShiftMode : uint8_t { kAuto, kNone, kGiven };
+
 /// The options that rules read.
 struct RuleOptions {
   AttribMode attribs = AttribMode::kText;
   bool keep_paper_space = false;
   double chord_tolerance = 0.0;  ///< how far a chord may leave its curve; 0: 1/5000 of the extent
+  ExplodeMode explode = ExplodeMode::kNonuniform;
+  DimensionMode dimensions = DimensionMode::kBlock;
+  ShiftMode shift = ShiftMode::kAuto;
+  double shift_x = 0.0;  ///< with ShiftMode::kGiven
+  double shift_y = 0.0;
 };
 
 /// Receives the entities that the rules make, each ready to write.
@@ -76,6 +90,7 @@ struct RuleContext {
   EntitySink& out;
   const RuleTable& rules;
   bool in_block = false;   ///< the entity belongs to a block body
+  int depth = 0;           ///< blocks expanded around the entity
   Entity scratch;          ///< an output entity for rules to fill, capacity kept
 };
 

@@ -70,13 +70,6 @@ void AttdefRule(RuleContext& context, const Entity& entity) {
   EmitWithDefaults(context, entity, {});
 }
 
-// The converter reads the type in 70 and, by type, the points 10, 13, 14, 15.
-void DimensionRule(RuleContext& context, const Entity& entity) {
-  EmitWithDefaults(context, entity,
-                   {{70, "0"}, {10, "0"}, {20, "0"}, {13, "0"}, {23, "0"}, {14, "0"}, {24, "0"},
-                    {15, "0"}, {25, "0"}});
-}
-
 }  // namespace
 
 void RegisterBasicRules(RuleTable& table) {
@@ -91,7 +84,6 @@ void RegisterBasicRules(RuleTable& table) {
   table.Add("3DFACE", CornersRule);
   table.Add("SHAPE", ShapeRule);
   table.Add("ATTDEF", AttdefRule);
-  table.Add("DIMENSION", DimensionRule);
 }
 
 }  // namespace orvin::prep

@@ -1,18 +1,54 @@
-// INSERT (and MINSERT, placed once) with the ATTRIBs that follow it, and
-// ATTRIB on its own: attribute values become TEXT (--attribs=text), stay
-// ATTRIB (note) or go (drop). The SEQEND after the ATTRIBs is dropped, since
-// the converter reads SEQEND only after a POLYLINE.
+// INSERT and MINSERT with the ATTRIBs that follow them, ATTRIB on its own,
+// and the dimensions, which are drawn by a block of their own.
+//
+// The converter's placement record carries a point, one scale and a
+// rotation. A MINSERT (or an INSERT with row and column counts) becomes one
+// INSERT per cell of its grid; a negative scale the same in x and y is a half
+// turn at the positive scale; an extrusion other than +z is applied. An
+// INSERT whose map the record cannot carry (mirrored, scaled differently in
+// x and y, tilted out of the plane) is replaced by its block's entities under
+// the map (--explode=nonuniform, the default; never or always). An INSERT of
+// a block that is not defined is dropped.
+//
+// Attribute values become TEXT (--attribs=text), stay ATTRIB (note) or go
+// (drop). The SEQEND after the ATTRIBs is dropped, since the converter reads
+// SEQEND only after a POLYLINE.
 
+#include <algorithm>
 #include <string>
 
+#include "geometry/affine.h"
+#include "geometry/ocs.h"
+#include "prep/rules/expansion.h"
 #include "prep/rules/output_entity.h"
 #include "prep/rules/registry.h"
 
 namespace orvin::prep {
 namespace {
 
-/// The ATTRIB of [part, next) as its --attribs mode says.
-void EmitAttrib(RuleContext& context, const Entity& entity, std::size_t part, std::size_t next) {
+using geometry::Affine3;
+using geometry::Vec2;
+using geometry::Vec3;
+
+/// Cells of one MINSERT grid at most (its counts are 16-bit integers).
+constexpr long kMaxGridCells = 1L << 20;
+
+/// Moves the point of code `x_code` in [from, to) of `out` by `offset`.
+void MovePoint(Entity& out, int x_code, std::size_t from, Vec2 offset) {
+  const long x = out.Find(x_code, from);
+  const long y = out.Find(x_code + 10, from);
+  if (x < 0 || y < 0) return;
+  Entity moved;
+  AddComputedReal(moved, x_code, out.RealOr(x_code, 0.0, from) + offset.x);
+  AddComputedReal(moved, x_code + 10, out.RealOr(x_code + 10, 0.0, from) + offset.y);
+  out.SetText(static_cast<std::size_t>(x), moved.text(0));
+  out.SetText(static_cast<std::size_t>(y), moved.text(1));
+}
+
+/// The ATTRIB of [part, next) as its --attribs mode says, moved by `offset`
+/// (the place of its MINSERT cell).
+void EmitAttrib(RuleContext& context, const Entity& entity, std::size_t part, std::size_t next,
+                Vec2 offset = {}) {
   const AttribMode mode = context.options.attribs;
   Entity& out = context.scratch;
   out.Clear();
@@ -24,44 +60,135 @@ void EmitAttrib(RuleContext& context, const Entity& entity, std::size_t part, st
   if (mode == AttribMode::kNote) {
     const bool layer = StartOutput(out, "ATTRIB", entity, part, next);
     NoteDefaults(context, entity, part, layer, 0);
-    context.out.Emit(out);
-    return;
+  } else {
+    // As TEXT: the tag (2), prompt, flags and field length (70, 73) go; the
+    // vertical alignment moves from 74 to TEXT's 73.
+    context.report.Note(Rule::kAttribs, entity.line(part), "ATTRIB", "writes a note instead of its value",
+                        "writes its value as TEXT");
+    const bool layer = StartOutput(out, "TEXT", entity, part, next, {}, {2, 3, 70, 73, 74});
+    const long vertical = entity.Find(74, part, next);
+    if (vertical >= 0) out.Add(73, entity.text(static_cast<std::size_t>(vertical)));
+    const int values = AddDefaults(out, 2, {{10, "0"}, {20, "0"}, {40, "2.5"}, {50, "0"}, {1, ""}});
+    NoteDefaults(context, entity, part, layer, values);
   }
-  // As TEXT: the tag (2), prompt, flags and field length (70, 73) go; the
-  // vertical alignment moves from 74 to TEXT's 73.
-  context.report.Note(Rule::kAttribs, entity.line(part), "ATTRIB", "writes a note instead of its value",
-                      "writes its value as TEXT");
-  const bool layer = StartOutput(out, "TEXT", entity, part, next, {}, {2, 3, 70, 73, 74});
-  const long vertical = entity.Find(74, part, next);
-  if (vertical >= 0) out.Add(73, entity.text(static_cast<std::size_t>(vertical)));
-  const int values = AddDefaults(out, 2, {{10, "0"}, {20, "0"}, {40, "2.5"}, {50, "0"}, {1, ""}});
-  NoteDefaults(context, entity, part, layer, values);
+  if (offset.x != 0.0 || offset.y != 0.0) {
+    MovePoint(out, 10, 1, offset);
+    MovePoint(out, 11, 1, offset);
+  }
   context.out.Emit(out);
+}
+
+/// The values of an INSERT's placement.
+struct InsertValues {
+  Vec3 point;
+  Vec3 extrusion;
+  double x_scale, y_scale, z_scale, rotation;
+  long columns, rows;
+  double column_spacing, row_spacing;
+};
+
+InsertValues ReadInsert(const Entity& e, std::size_t end) {
+  InsertValues v;
+  v.point = {e.RealOr(10, 0.0, 0, end), e.RealOr(20, 0.0, 0, end), e.RealOr(30, 0.0, 0, end)};
+  v.extrusion = {e.RealOr(210, 0.0, 0, end), e.RealOr(220, 0.0, 0, end), e.RealOr(230, 1.0, 0, end)};
+  v.x_scale = e.RealOr(41, 1.0, 0, end);
+  v.y_scale = e.RealOr(42, 1.0, 0, end);
+  v.z_scale = e.RealOr(43, 1.0, 0, end);
+  v.rotation = e.RealOr(50, 0.0, 0, end);
+  v.column_spacing = e.RealOr(44, 0.0, 0, end);
+  v.row_spacing = e.RealOr(45, 0.0, 0, end);
+  // A zero spacing puts every cell of its direction in one place: one cell.
+  v.columns = v.column_spacing == 0.0 ? 1 : std::max(1L, e.IntOr(70, 1, 0, end));
+  v.rows = v.row_spacing == 0.0 ? 1 : std::max(1L, e.IntOr(71, 1, 0, end));
+  return v;
 }
 
 void InsertRule(RuleContext& context, const Entity& entity) {
   const std::size_t head_end = entity.NextPart(0);
   const std::string_view name = entity.TextOr(2, "", 0, head_end);
-  if (context.document.FindBlock(name) == nullptr) {
+  const Block* block = context.document.FindBlock(name);
+  if (block == nullptr) {
     context.report.Note(Rule::kUndefinedBlocks, entity.first_line(), "INSERT of block " + std::string(name) + ", which is not defined",
                         "places a block that does not exist", "drops the INSERT");
     return;
   }
-  Entity& out = context.scratch;
-  out.Clear();
-  const bool minsert = entity.kind() == "MINSERT";
-  // The ATTRIBs are written as entities of their own, without a SEQEND, so
-  // the flag that announces them goes.
-  const bool layer = minsert ? StartOutput(out, "INSERT", entity, 0, head_end, {}, {66, 70, 71, 44, 45})
-                             : StartOutput(out, "INSERT", entity, 0, head_end, {}, {66});
-  const int values = AddDefaults(out, 2, {{2, ""}, {10, "0"}, {20, "0"}, {41, "1"}, {50, "0"}});
-  NoteDefaults(context, entity, 0, layer, values);
-  context.out.Emit(out);
+  InsertValues v = ReadInsert(entity, head_end);
+  if (v.columns * v.rows > kMaxGridCells) v.rows = std::max(1L, kMaxGridCells / v.columns);
+  const uint64_t line = entity.first_line();
+  if (v.columns * v.rows > 1) {
+    context.report.Note(Rule::kInserts, line, "MINSERT of " + std::to_string(v.rows) + " rows and " +
+                        std::to_string(v.columns) + " columns", "places the block once",
+                        "writes an INSERT for each cell");
+  }
+  const bool world = geometry::IsWorldExtrusion(v.extrusion);
+  // The source's own values stay as they are written when the record can
+  // carry them.
+  const bool as_written = world && v.x_scale > 0.0 && v.x_scale == v.y_scale;
+  const Vec3 base = BasePoint(*block);
+  const Affine3 ocs = geometry::OcsToWorld(v.extrusion);
+  const geometry::Affine2 turn = geometry::Rotation(v.rotation);
+  const ExplodeMode mode = context.options.explode;
+  bool expanded = false;
+  bool approximated = false;
+  for (long row = 0; row < v.rows; ++row) {
+    for (long column = 0; column < v.columns; ++column) {
+      // The grid lies along the rotated block axes and is not scaled.
+      const Vec2 offset = geometry::ApplyLinear(
+          turn, {static_cast<double>(column) * v.column_spacing, static_cast<double>(row) * v.row_spacing});
+      const Vec3 cell = v.point + geometry::Lift(offset);
+      const Affine3 map = geometry::Compose(
+          ocs, geometry::InsertMap(cell, base, v.x_scale, v.y_scale, v.z_scale, v.rotation));
+      const bool placeable = Placeable(map);
+      if (mode == ExplodeMode::kAlways || (mode == ExplodeMode::kNonuniform && !placeable)) {
+        expanded = true;
+        ExpandBlock(context, *block, map, InheritedFrom(entity, 0, head_end), context.out);
+      } else {
+        approximated = approximated || !placeable;
+        Entity& out = context.scratch;
+        out.Clear();
+        // The grid is written out and the ATTRIBs follow without a SEQEND,
+        // so the counts, spacings and the flag that announces them go.
+        bool layer;
+        if (as_written) {
+          const bool moved = row != 0 || column != 0;
+          layer = moved ? StartOutput(out, "INSERT", entity, 0, head_end, {}, {66, 70, 71, 44, 45, 10, 20})
+                        : StartOutput(out, "INSERT", entity, 0, head_end, {}, {66, 70, 71, 44, 45});
+          if (moved) {
+            AddComputedReal(out, 10, cell.x);
+            AddComputedReal(out, 20, cell.y);
+          }
+        } else {
+          layer = StartOutput(out, "INSERT", entity, 0, head_end, {},
+                              {66, 70, 71, 44, 45, 10, 20, 30, 41, 42, 43, 50, 210, 220, 230});
+          AddPlacement(out, map, base, entity.Find(30, 0, head_end) >= 0);
+        }
+        const int values = AddDefaults(out, 2, {{2, ""}, {10, "0"}, {20, "0"}, {41, "1"}, {50, "0"}});
+        if (row == 0 && column == 0) NoteDefaults(context, entity, 0, layer, values);
+        context.out.Emit(out);
+      }
+      for (std::size_t part = head_end; part < entity.size();) {
+        const std::size_t next = entity.NextPart(part);
+        if (entity.text(part) == "ATTRIB") EmitAttrib(context, entity, part, next, offset);
+        part = next;
+      }
+    }
+  }
+  if (expanded) {
+    context.report.Note(Rule::kInserts, line, "INSERT that is mirrored, scaled unevenly or tilted",
+                        "places the block unmirrored at its x scale",
+                        "writes the block's entities in its place");
+  } else if (approximated) {
+    context.report.Note(Rule::kInserts, line, "INSERT that is mirrored, scaled unevenly or tilted",
+                        "places the block unmirrored at its x scale",
+                        "places it the same way (--explode=never)");
+  } else if (!as_written) {
+    context.report.Note(Rule::kInserts, line, "INSERT with a negative scale or a downward extrusion",
+                        "places the block at the scale and point as written",
+                        "writes the same placement with a positive scale in world coordinates");
+  }
   for (std::size_t part = head_end; part < entity.size();) {
     const std::size_t next = entity.NextPart(part);
-    if (entity.text(part) == "ATTRIB") {
-      EmitAttrib(context, entity, part, next);
-    } else {
+    if (entity.text(part) != "ATTRIB") {
       context.report.Note(Rule::kSeqend, entity.line(part), "SEQEND after the ATTRIBs of an INSERT",
                           "stops with a syntax error", "drops it");
     }
@@ -73,12 +200,70 @@ void AttribRule(RuleContext& context, const Entity& entity) {
   EmitAttrib(context, entity, 0, entity.NextPart(0));
 }
 
+// The converter reads the type in 70 and, by type, the points 10, 13, 14, 15.
+void KeptDimension(RuleContext& context, const Entity& entity) {
+  Entity& out = context.scratch;
+  out.Clear();
+  const bool layer = StartOutput(out, "DIMENSION", entity, 0, entity.size());
+  const int values = AddDefaults(out, 2, {{70, "0"}, {10, "0"}, {20, "0"}, {13, "0"}, {23, "0"}, {14, "0"},
+                                          {24, "0"}, {15, "0"}, {25, "0"}});
+  NoteDefaults(context, entity, 0, layer, values);
+  context.out.Emit(out);
+}
+
+// note [dimension blocks]: what a dimension shows is drawn in its block (the
+// anonymous *Dn), whose entities stand at their drawing coordinates; the
+// block goes in unscaled and unturned, its base point on itself, moved by
+// the entity's 12 (the offset of a copied dimension) when it has one.
+void DimensionRule(RuleContext& context, const Entity& entity) {
+  if (context.options.dimensions == DimensionMode::kKeep && entity.kind() == "DIMENSION") {
+    KeptDimension(context, entity);
+    return;
+  }
+  const std::string_view name = entity.TextOr(2, "");
+  const Block* block = context.document.FindBlock(name);
+  if (block == nullptr) {
+    context.report.Note(Rule::kDimensions, entity.first_line(),
+                        std::string(entity.kind()) + " without a block",
+                        "draws some types from their points", "drops it: there is nothing to draw");
+    return;
+  }
+  context.report.Note(Rule::kDimensions, entity.first_line(), std::string(entity.kind()),
+                      "draws only angular, diameter and radius ones, from their points",
+                      "writes an INSERT of its block");
+  Vec3 offset;
+  if (entity.Find(12) >= 0) {
+    const Vec3 extrusion{entity.RealOr(210, 0.0), entity.RealOr(220, 0.0), entity.RealOr(230, 1.0)};
+    offset = geometry::OcsToWorld(extrusion, {entity.RealOr(12, 0.0), entity.RealOr(22, 0.0),
+                                              entity.RealOr(32, 0.0)});
+  }
+  const Vec3 base = BasePoint(*block);
+  Entity& out = context.scratch;
+  out.Clear();
+  const std::string_view layer = entity.TextOr(8, "");
+  out.Add(0, "INSERT", entity.first_line());
+  out.Add(8, layer.empty() ? std::string_view("0") : layer);
+  for (const int code : {6, 62}) {
+    const long i = entity.Find(code);
+    if (i >= 0) out.Add(code, entity.text(static_cast<std::size_t>(i)));
+  }
+  out.Add(2, name);
+  AddComputedReal(out, 10, base.x + offset.x);
+  AddComputedReal(out, 20, base.y + offset.y);
+  out.Add(41, "1");
+  out.Add(50, "0");
+  context.out.Emit(out);
+}
+
 }  // namespace
 
 void RegisterInsertRules(RuleTable& table) {
   table.Add("INSERT", InsertRule);
   table.Add("MINSERT", InsertRule);
   table.Add("ATTRIB", AttribRule);
+  table.Add("DIMENSION", DimensionRule);
+  table.Add("ARC_DIMENSION", DimensionRule);
+  table.Add("LARGE_RADIAL_DIMENSION", DimensionRule);
 }
 
 }  // namespace orvin::prep

@@ -6,11 +6,11 @@
 
 namespace orvin::prep {
 
-/// LINE, POINT, CIRCLE, ARC, TEXT, SOLID, TRACE, 3DFACE, SHAPE, ATTDEF, DIMENSION.
+/// LINE, POINT, CIRCLE, ARC, TEXT, SOLID, TRACE, 3DFACE, SHAPE, ATTDEF.
 void RegisterBasicRules(RuleTable& table);
 /// POLYLINE with VERTEX and SEQEND, LWPOLYLINE; stray VERTEX and SEQEND.
 void RegisterPolylineRules(RuleTable& table);
-/// INSERT and MINSERT with their ATTRIBs, and ATTRIB.
+/// INSERT and MINSERT with their ATTRIBs, ATTRIB, and the dimensions.
 void RegisterInsertRules(RuleTable& table);
 /// The kinds that nothing finite, 2D and in model space stands for.
 void RegisterDroppedRules(RuleTable& table);

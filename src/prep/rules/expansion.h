@@ -1,0 +1,70 @@
+// Placing blocks: the map of an INSERT from block to drawing coordinates,
+// whether the converter's placement record (a point, one scale, a rotation,
+// no mirror) can carry it, and, when it cannot, the block's entities put in
+// the INSERT's place. Those go through the rules again and are moved by the
+// full transform on their way to the sink: circles and arcs stay circles and
+// arcs under a similarity and become polylines otherwise; entities on layer 0
+// take the INSERT's layer, BYBLOCK colour and linetype the INSERT's; nested
+// inserts compose their maps.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "geometry/affine.h"
+#include "prep/document.h"
+#include "prep/entity.h"
+#include "prep/rule_engine.h"
+
+namespace orvin::prep {
+
+/// Blocks expanded one inside another at most: a block that contains itself
+/// stops here.
+inline constexpr int kMaxExpansionDepth = 16;
+
+/// What the entities of an expanded block take from its INSERT.
+struct Inherited {
+  std::string layer = "0";
+  std::string colour;    ///< the INSERT's 62; empty for BYLAYER
+  std::string linetype;  ///< the INSERT's 6; empty for BYLAYER
+};
+
+/// The layer, colour and linetype of the INSERT part [from, to) of `insert`.
+Inherited InheritedFrom(const Entity& insert, std::size_t from, std::size_t to);
+
+/// The base point of `block` (its header's 10, 20, 30).
+geometry::Vec3 BasePoint(const Block& block);
+
+/// True when a placement record carries `map` exactly: it keeps the drawing
+/// plane, and is a similarity without a mirror.
+bool Placeable(const geometry::Affine3& map);
+
+/// Appends the placement of `map` for a block with base point `base`: 10, 20
+/// (and 30 when `with_z`) the image of the base point, 41 and 42 the scales
+/// along the block's axes (42 negative when the map mirrors), 50 the rotation
+/// of the block's x axis. Exact for a map that keeps the plane and keeps the
+/// axes perpendicular; otherwise the nearest such placement.
+void AddPlacement(Entity& out, const geometry::Affine3& map, geometry::Vec3 base, bool with_z);
+
+/// The text of a computed real in `buffer`: 12 significant digits, 0 for
+/// zero (never "-0").
+std::string_view ComputedText(double value, char (&buffer)[32]);
+
+/// Appends a computed real: 12 significant digits, so that the last bits of
+/// the arithmetic (90.00000000000001) do not reach the output; the converter
+/// keeps 32-bit reals.
+void AddComputedReal(Entity& out, int code, double value);
+
+/// Emits the entities of `block`'s body to `out`, each made by the rules and
+/// then moved by `map`, with `inherited` applied. Drops the expansion (and
+/// notes it) past kMaxExpansionDepth.
+void ExpandBlock(RuleContext& context, const Block& block, const geometry::Affine3& map,
+                 const Inherited& inherited, EntitySink& out);
+
+/// The largest distance of a chord from the curve it stands for, in drawing
+/// units, for a curve of `size` (its radius): 1/1000 of it. It depends on the
+/// curve alone, so that the entities come out the same whether they are
+/// written as they are read or by a second pass.
+double ChordTolerance(const RuleContext& context, double size);
+
+}  // namespace orvin::prep
