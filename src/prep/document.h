@@ -38,6 +38,17 @@ struct Extents {
   void Add(double x, double y);
 };
 
+/// The offset of far-out coordinates: what the source's own offset comment
+/// said, and what this run subtracts on top of it.
+struct FarOut {
+  double source_x = 0.0, source_y = 0.0;
+  bool from_source = false;
+  double shift_x = 0.0, shift_y = 0.0;
+  [[nodiscard]] bool shifted() const { return shift_x != 0.0 || shift_y != 0.0; }
+  /// The output carries an offset comment.
+  [[nodiscard]] bool written() const { return from_source || shifted(); }
+};
+
 /// Everything of the drawing but its entities.
 class Document {
  public:
@@ -46,6 +57,7 @@ class Document {
   std::vector<Block> blocks;   ///< named, non-layout blocks, first definition of a name
   Layers layers;
   Extents extents;  ///< measured by the analysis; rules read them through UsedExtents()
+  FarOut far_out;
   bool full_form = false;      ///< the source had a HEADER, TABLES or BLOCKS section
   std::vector<bool> scratch_taken;  ///< the writer's marks of pairs already written
 

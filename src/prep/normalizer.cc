@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "prep/document_writer.h"
+#include "prep/far_out_shift.h"
 #include "prep/section_pass.h"
 #include "prep/sinks.h"
 
@@ -38,8 +39,9 @@ void NoteReading(const ReadStats& stats, Report& report) {
 }  // namespace
 
 bool Normalizer::Analyse(SubsetWriter* spool) {
-  // The extents are measured only when a rule reads them (below).
-  AnalysisSink analysis(document_, false);
+  // The extents are measured when a rule reads them (below), and in this
+  // pass when the far-out shift is chosen from them.
+  AnalysisSink analysis(document_, options_.shift == ShiftMode::kAuto);
   std::optional<WriterSink> spool_sink;
   std::optional<TeeSink> both;
   EntitySink* sink = &analysis;
@@ -96,10 +98,12 @@ bool Normalizer::Analyse(SubsetWriter* spool) {
   document_.layers.Resolve(layer_table != nullptr ? layer_table->entries : kNoEntries,
                            document_.full_form, report_);
   NoteReading(reader_.stats(), report_);
+  ChooseShift(options_, document_, report_);
   // The spool wrote its texts for an output with a code page; an output
-  // without one writes those that could read as UTF-8 otherwise.
+  // without one writes those that could read as UTF-8 otherwise. Shifted
+  // coordinates are written by a second pass.
   spool_usable_ = spooled && document_.layers.SpellingsKept() &&
-                  (document_.full_form || !spool->wrote_utf8_like());
+                  (document_.full_form || !spool->wrote_utf8_like()) && !document_.far_out.shifted();
   return true;
 }
 
@@ -116,12 +120,19 @@ void Normalizer::WriteFront(SubsetWriter& writer) {
   }
   writer.Keyword("SECTION");
   writer.StructureName("ENTITIES");
+  const FarOut& far = document_.far_out;
+  if (far.written()) {
+    (void)writer.Pair(999, OffsetCommentText(far.source_x + far.shift_x, far.source_y + far.shift_y));
+  }
 }
 
 bool Normalizer::WriteEntities(SubsetWriter& writer) {
   writer.set_undeclared(!document_.full_form);
   WriterSink sink(writer, document_);
-  RuleContext context{options_, report_, document_, sink, AllRules()};
+  const FarOut& far = document_.far_out;
+  ShiftSink shifted(sink, far.shift_x, far.shift_y);
+  RuleContext context{options_, report_, document_, far.shifted() ? static_cast<EntitySink&>(shifted) : sink,
+                      AllRules()};
   report_.set_counting(false);
   bool ok = reader_.Rewind();
   if (ok) {

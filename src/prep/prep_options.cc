@@ -73,7 +73,7 @@ const char* PrepUsage() {
          "                             or kept as it is\n"
          "      --shift=auto|none|X,Y  subtract an offset from far-out coordinates when\n"
          "                             orvin's six digits cannot resolve the drawing\n"
-         "                             (default), never, or subtract X,Y\n"
+         "                             (default), never, or make the offset X,Y\n"
          "      --keep-paper-space     keep paper-space entities\n"
          "      --chord-tolerance=D    how far a chord may lie from the curve it\n"
          "                             replaces (default 1/5000 of the drawing's extent)\n"

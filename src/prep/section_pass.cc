@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "prep/far_out_shift.h"
 #include "prep/subset_writer.h"
 #include "prep/value_text.h"
 
@@ -75,7 +76,13 @@ void SectionPass::Pair(int code, std::string_view text, uint64_t line) {
       if (kind_ != Kind::kEntities) BlockPair(code, text, line);
       return;
     case Section::kEntities:
-      if (kind_ != Kind::kStructureOnly) assembler_.Feed(code, text, line);
+      if (kind_ == Kind::kStructureOnly) return;
+      if (code == 999 && ParseOffsetComment(text, &document_.far_out.source_x,
+                                            &document_.far_out.source_y)) {
+        document_.far_out.from_source = true;  // written anew, first in the section
+        return;
+      }
+      assembler_.Feed(code, text, line);
       return;
     case Section::kNone:
       if (kind_ != Kind::kEntities && code == 0) {
