@@ -17,11 +17,8 @@ class Bound:
 
 
 KNOWN = {
+    # Through orvin-prep the DIMENSION is dropped with its missing block.
     "drawing.dxf": Bound(
-        converted=96.5,
-        reason="its diameter DIMENSION names a *D1 block that the file does "
-        "not define: the converter draws the dimension line from the "
-        "definition point to the far point, ezdxf draws nothing for it",
         direct=Bound(
             converted=96.5,
             reason="its diameter DIMENSION names a *D1 block that the file does "
@@ -30,23 +27,22 @@ KNOWN = {
 }
 
 # Through orvin-prep, the files that need rules it does not have yet (curves,
-# extrusions, dimensions as blocks, transformed inserts, far-out shifts), with
-# the figures it reaches now. Raise each bound as the rule comes.
+# extrusions), or that no rule can bring to 99%, with the figures it reaches
+# now. Raise each bound as the rule comes.
 _LATER = {
-    "bjnortier-dxf__issue42.dxf": (90.0, 88.0, "DIMENSIONs are not yet INSERTs of their blocks"),
-    "dime__testFile_Bug04.dxf": (0.4, 0.8, "far-out coordinates are not yet shifted"),
-    "ezdxf__dimension_in_block.dxf": (27.0, 99.0, "DIMENSIONs are not yet INSERTs of their blocks"),
-    "ezdxf__insert_bricscad_level_1.dxf": (75.0, 75.5, "mirrored and unevenly scaled INSERTs are not yet expanded"),
-    "ezdxf__multi_insert_with_attribs.dxf": (3.5, 99.0, "MINSERT is not yet made into rows and columns"),
-    "gdal__closed_polyline_with_bulge.dxf": (0.4, 0.6, "far-out coordinates are not yet shifted"),
-    "libdxf__all_R10_entities.dxf": (83.5, 99.0, "DIMENSIONs are not yet INSERTs of their blocks"),
-    "libredwg__example_r12.dxf": (42.0, 35.0, "ezdxf draws none of its 8 CIRCLEs and its ARC; the rest not yet examined"),
-    "libredwg__r10_entities.dxf": (91.0, 99.0, "ATTDEF and SHAPE are notes in the converter"),
-    "libredwg__r11_entities-2d.dxf": (82.0, 99.0, "ATTDEF and SHAPE are notes in the converter"),
-    "libredwg__r11_entities-3d.dxf": (86.5, 99.0, "ATTDEF and SHAPE are notes in the converter"),
-    "libredwg__r2.6_dim.dxf": (45.0, 93.0, "DIMENSIONs are not yet INSERTs of their blocks"),
-    "libredwg__r2.6_entities.dxf": (88.0, 99.0, "ATTDEF and SHAPE are notes in the converter"),
-    "libredwg__r9_entities.dxf": (91.0, 99.0, "ATTDEF and SHAPE are notes in the converter"),
+    "bjnortier-dxf__issue42.dxf": (90.0, 90.0, "CIRCLEs and ARCs with extrusion (0,0,-1) are not yet mirrored"),
+    "dime__testFile_Bug01.dxf": (72.0, 74.0, "bulges are not yet made into chords"),
+    "dime__testFile_Bug04.dxf": (0.4, 0.8, "its far-out coordinates are inside a block, brought near "
+                                 "the origin by an INSERT at (-294318, -7444195): the offset applies to "
+                                 "the main drawing only, and the converter reads 32-bit reals, which at "
+                                 "7.4 million keep half units"),
+    "dxf-parser__arc1.dxf": (0.0, 0.0, "extrusion (0,0,-1) is not yet applied"),
+    "ezdxf__POLI-ALL210_12.DXF": (44.0, 48.0, "tilted extrusions and bulges are not yet applied"),
+    "ezdxf__clockwise_arcs_hatch.dxf": (0.0, 99.0, "HATCH boundaries are not yet polylines"),
+    "ezdxf__hatch_text_box_in_fill.dxf": (92.0, 99.0, "HATCH and MTEXT are not yet converted"),
+    "ezdxf__no_layouts.dxf": (0.0, 99.0, "SPLINE is not yet a polyline"),
+    "gdal__closed_polyline_with_bulge.dxf": (70.5, 69.5, "bulges are not yet made into chords (its far-out coordinates are shifted)"),
+    "libdxf__blender-monkey_head_example_R12.dxf": (53.0, 25.5, "polyface meshes are not yet edges"),
     "openscad__nothing-decimal-comma-separated.dxf": (0.0, 0.0, "ezdxf recovers its decimal commas as whole numbers"),
 }
 for _name, (_reference, _converted, _reason) in _LATER.items():
