@@ -58,6 +58,10 @@ class Document {
   Layers layers;
   Extents extents;  ///< measured by the analysis; rules read them through UsedExtents()
   FarOut far_out;
+  /// Entities written by block expansions, by pass (analysis, writing) and
+  /// by where they stand (main drawing, block bodies): the rules see the
+  /// document as const, and the bound they keep is the run's.
+  mutable uint64_t expanded[2][2] = {};
   bool full_form = false;      ///< the source had a HEADER, TABLES or BLOCKS section
   std::vector<bool> scratch_taken;  ///< the writer's marks of pairs already written
 

@@ -18,20 +18,22 @@ using geometry::Vec3;
 
 namespace {
 
-/// Entities that one expansion from the main drawing or a block body may
-/// write at most: a few blocks that each hold many mirrored inserts of the
-/// next would otherwise multiply without end.
-constexpr uint64_t kMaxExpandedEntities = 4'000'000;
+/// Entities that expansions may write in the main drawing, and in the block
+/// bodies, in each pass: a few blocks that each hold many mirrored inserts
+/// of the next would otherwise multiply without end. Both passes count
+/// alike, so they cut at the same entity.
+constexpr uint64_t kMaxExpandedEntities = 250'000;
 
-/// The expansions under way, innermost last, and what they wrote: a block
-/// met again inside its own expansion contains itself.
-struct ExpansionState {
-  std::vector<const Block*> chain;
-  uint64_t entities = 0;
-};
-ExpansionState& State() {
-  static ExpansionState state;
-  return state;
+/// What the expansions of the pass and place of `context` wrote.
+uint64_t& Expanded(const RuleContext& context) {
+  return context.document.expanded[context.report.counting() ? 0 : 1][context.in_block ? 1 : 0];
+}
+
+/// The expansions under way, innermost last: a block met again inside its
+/// own expansion contains itself.
+std::vector<const Block*>& Chain() {
+  static std::vector<const Block*> chain;
+  return chain;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -113,11 +115,11 @@ void TransformSink::Emit(const Entity& entity) {
   const std::string_view kind = entity.kind();
   // An ATTDEF is the template of the INSERT's ATTRIBs, which carry the values.
   if (kind == "ATTDEF") return;
-  ExpansionState& state = State();
-  if (++state.entities > kMaxExpandedEntities) {
-    if (state.entities == kMaxExpandedEntities + 1) {
-      context_.report.Note(Rule::kInserts, entity.first_line(), "expansion of nested inserts",
-                           "places each block once", "stops writing its entities past 4000000");
+  uint64_t& expanded = Expanded(context_);
+  if (++expanded > kMaxExpandedEntities) {
+    if (expanded == kMaxExpandedEntities + 1) {
+      context_.report.Note(Rule::kInserts, entity.first_line(), "expansions of nested inserts",
+                           "places each block once", "stops writing their entities past 250000");
     }
     return;
   }
@@ -428,15 +430,15 @@ void AddComputedReal(Entity& out, int code, double value) {
 
 void ExpandBlock(RuleContext& context, const Block& block, const Affine3& map,
                  const Inherited& inherited, EntitySink& out) {
-  ExpansionState& state = State();
-  if (context.depth == 0) state.entities = 0;
-  if (context.depth >= kMaxExpansionDepth ||
-      std::find(state.chain.begin(), state.chain.end(), &block) != state.chain.end()) {
-    context.report.Note(Rule::kInserts, block.line, "block " + block.name + " placed inside itself",
+  if (Expanded(context) > kMaxExpandedEntities) return;
+  std::vector<const Block*>& chain = Chain();
+  if (context.depth >= kMaxExpansionDepth || std::find(chain.begin(), chain.end(), &block) != chain.end()) {
+    context.report.Note(Rule::kInserts, block.line,
+                        "block " + block.name + " placed inside itself, or nested too deep",
                         "writes the placement", "leaves the inner copy out");
     return;
   }
-  state.chain.push_back(&block);
+  chain.push_back(&block);
   TransformSink sink(context, map, inherited, out);
   RuleContext body(context.options, context.report, context.document, sink, context.rules);
   body.in_block = context.in_block;
@@ -444,11 +446,11 @@ void ExpandBlock(RuleContext& context, const Block& block, const Affine3& map,
   EntityAssembler assembler(body);
   const Entity& pairs = block.pairs;
   for (std::size_t i = pairs.NextPart(0); i < pairs.size(); ++i) {
-    if (pairs.code(i) == 0 && pairs.text(i) == "ENDBLK") break;
+    if (pairs.code(i) == 0 && (pairs.text(i) == "ENDBLK" || Expanded(context) > kMaxExpandedEntities)) break;
     assembler.Feed(pairs.code(i), pairs.text(i), pairs.line(i));
   }
   assembler.Finish();
-  state.chain.pop_back();
+  chain.pop_back();
 }
 
 double ChordTolerance(const RuleContext& /*context*/, double size) {
