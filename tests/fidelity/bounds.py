@@ -26,23 +26,16 @@ KNOWN = {
             "definition point to the far point, ezdxf draws nothing for it")),
 }
 
-# Through orvin-prep, the files that need rules it does not have yet (curves,
-# extrusions), or that no rule can bring to 99%, with the figures it reaches
-# now. Raise each bound as the rule comes.
+# Through orvin-prep, the files that no rule brings to 99%, with the figures
+# reached and why.
 _LATER = {
-    "bjnortier-dxf__issue42.dxf": (90.0, 90.0, "CIRCLEs and ARCs with extrusion (0,0,-1) are not yet mirrored"),
-    "dime__testFile_Bug01.dxf": (72.0, 74.0, "bulges are not yet made into chords"),
     "dime__testFile_Bug04.dxf": (0.4, 0.8, "its far-out coordinates are inside a block, brought near "
                                  "the origin by an INSERT at (-294318, -7444195): the offset applies to "
                                  "the main drawing only, and the converter reads 32-bit reals, which at "
                                  "7.4 million keep half units"),
-    "dxf-parser__arc1.dxf": (0.0, 0.0, "extrusion (0,0,-1) is not yet applied"),
-    "ezdxf__POLI-ALL210_12.DXF": (44.0, 48.0, "tilted extrusions and bulges are not yet applied"),
-    "ezdxf__clockwise_arcs_hatch.dxf": (0.0, 99.0, "HATCH boundaries are not yet polylines"),
-    "ezdxf__hatch_text_box_in_fill.dxf": (92.0, 99.0, "HATCH and MTEXT are not yet converted"),
-    "ezdxf__no_layouts.dxf": (0.0, 99.0, "SPLINE is not yet a polyline"),
-    "gdal__closed_polyline_with_bulge.dxf": (70.5, 69.5, "bulges are not yet made into chords (its far-out coordinates are shifted)"),
-    "libdxf__blender-monkey_head_example_R12.dxf": (53.0, 25.5, "polyface meshes are not yet edges"),
+    "gdal__closed_polyline_with_bulge.dxf": (99.0, 97.0, "ezdxf reads the flags of its LWPOLYLINE "
+                                             "(70 = 129, closed) as 0, so the bulged closing segment "
+                                             "that the records draw is not in the reference"),
     "openscad__nothing-decimal-comma-separated.dxf": (0.0, 0.0, "ezdxf recovers its decimal commas as whole numbers"),
 }
 for _name, (_reference, _converted, _reason) in _LATER.items():

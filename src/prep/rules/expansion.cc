@@ -8,6 +8,7 @@
 
 #include "geometry/angles.h"
 #include "geometry/arcs.h"
+#include "prep/rules/curve_output.h"
 
 namespace orvin::prep {
 
@@ -45,12 +46,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 void SetComputed(Entity& e, std::size_t index, double value) {
   char buffer[32];
   e.SetText(index, ComputedText(value, buffer));
-}
-
-/// The point whose x has code `x_code` in [from, to): z 0 when absent.
-Vec3 PointOf(const Entity& e, int x_code, std::size_t from, std::size_t to) {
-  return {e.RealOr(x_code, 0.0, from, to), e.RealOr(x_code + 10, 0.0, from, to),
-          e.RealOr(x_code + 20, 0.0, from, to)};
 }
 
 /// The largest factor by which `m` stretches a direction.
@@ -451,10 +446,6 @@ void ExpandBlock(RuleContext& context, const Block& block, const Affine3& map,
   }
   assembler.Finish();
   chain.pop_back();
-}
-
-double ChordTolerance(const RuleContext& /*context*/, double size) {
-  return size > 0.0 && std::isfinite(size) ? size / 1000.0 : 1e-3;
 }
 
 }  // namespace orvin::prep

@@ -61,10 +61,4 @@ void AddComputedReal(Entity& out, int code, double value);
 void ExpandBlock(RuleContext& context, const Block& block, const geometry::Affine3& map,
                  const Inherited& inherited, EntitySink& out);
 
-/// The largest distance of a chord from the curve it stands for, in drawing
-/// units, for a curve of `size` (its radius): 1/1000 of it. It depends on the
-/// curve alone, so that the entities come out the same whether they are
-/// written as they are read or by a second pass.
-double ChordTolerance(const RuleContext& context, double size);
-
 }  // namespace orvin::prep
