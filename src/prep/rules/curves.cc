@@ -89,7 +89,9 @@ void EmitGridMesh(RuleContext& context, const Entity& polyline, std::size_t head
   const long m = polyline.IntOr(71, 0, 0, head_end);
   const long n = polyline.IntOr(72, 0, 0, head_end);
   std::vector<geometry::MeshEdge> edges;
-  if (m > 0 && n > 0 && m * n <= static_cast<long>(points.size()) + n) {
+  // Counts beyond what a vertex list could hold are not believed.
+  constexpr long kMaxSide = 1L << 16;
+  if (m > 0 && n > 0 && m <= kMaxSide && n <= kMaxSide) {
     geometry::GridMeshEdges(points, static_cast<int>(m), static_cast<int>(n), (flags & kClosed) != 0,
                             (flags & kNClosed) != 0, &edges);
   }
