@@ -20,18 +20,22 @@ void TextArena::Grow(std::size_t need) {
 
 namespace {
 
-/// Whether the writer can take the text of a real pair as it stands.
-bool CleanReal(int code, std::string_view text) {
-  return code >= 10 && code < 60 && text.size() <= SubsetWriter::ValueLimit(code) &&
-         IsCleanReal(text);
+/// A pair for the list: a real pair's text checked, and its value read when
+/// it has the short form.
+EntityPair MakePair(int code, uint32_t offset, std::string_view text, uint64_t line) {
+  EntityPair pair{code, offset, static_cast<uint32_t>(text.size()), false, false, line, 0.0};
+  if (code >= 10 && code < 60 && text.size() <= SubsetWriter::ValueLimit(code)) {
+    pair.has_value = ShortReal(text, &pair.value);
+    pair.clean_real = pair.has_value || IsCleanReal(text);
+  }
+  return pair;
 }
 
 }  // namespace
 
 void Entity::Add(int code, std::string_view text, uint64_t line) {
   const uint32_t offset = arena_.Append(text);
-  pairs_.push_back(
-      EntityPair{code, offset, static_cast<uint32_t>(text.size()), CleanReal(code, text), line});
+  pairs_.push_back(MakePair(code, offset, text, line));
 }
 
 void Entity::AddReal(int code, double value) {
@@ -63,16 +67,12 @@ void Entity::MovePair(std::size_t from, std::size_t to) {
 
 void Entity::InsertPair(std::size_t index, int code, std::string_view text, uint64_t line) {
   const uint32_t offset = arena_.Append(text);
-  pairs_.insert(pairs_.begin() + static_cast<long>(index),
-                EntityPair{code, offset, static_cast<uint32_t>(text.size()), CleanReal(code, text),
-                           line});
+  pairs_.insert(pairs_.begin() + static_cast<long>(index), MakePair(code, offset, text, line));
 }
 
 void Entity::SetText(std::size_t index, std::string_view text) {
   const uint32_t offset = arena_.Append(text);
-  pairs_[index].offset = offset;
-  pairs_[index].length = static_cast<uint32_t>(text.size());
-  pairs_[index].clean_real = CleanReal(pairs_[index].code, text);
+  pairs_[index] = MakePair(pairs_[index].code, offset, text, pairs_[index].line);
 }
 
 long Entity::Find(int code, std::size_t from, std::size_t to) const {
@@ -90,8 +90,10 @@ std::size_t Entity::NextPart(std::size_t from) const {
 
 double Entity::RealOr(int code, double fallback, std::size_t from, std::size_t to) const {
   const long i = Find(code, from, to);
+  if (i < 0) return fallback;
   double value;
-  if (i < 0 || !QuickReal(text(static_cast<std::size_t>(i)), &value)) return fallback;
+  if (known_real(static_cast<std::size_t>(i), &value)) return value;
+  if (!QuickReal(text(static_cast<std::size_t>(i)), &value)) return fallback;
   return value;
 }
 

@@ -75,7 +75,9 @@ struct EntityPair {
   uint32_t offset;
   uint32_t length;
   bool clean_real;  ///< a real pair whose text the writer keeps as it is
+  bool has_value;   ///< a real pair of the short form, its value read once
   uint64_t line;
+  double value;     ///< the value when has_value
 };
 
 /// A list of group pairs with their texts.
@@ -123,6 +125,13 @@ class Entity {
   [[nodiscard]] uint64_t line(std::size_t i) const { return pairs_[i].line; }
   /// A real pair (10-59) whose text is a clean real that fits its pair.
   [[nodiscard]] bool clean_real(std::size_t i) const { return pairs_[i].clean_real; }
+  /// The value of real pair `i` when it was read with the pair (the short
+  /// forms); false else, and the caller reads the text.
+  [[nodiscard]] bool known_real(std::size_t i, double* value) const {
+    if (!pairs_[i].has_value) return false;
+    *value = pairs_[i].value;
+    return true;
+  }
   [[nodiscard]] std::string_view text(std::size_t i) const {
     return std::string_view(arena_.data() + pairs_[i].offset, pairs_[i].length);
   }

@@ -21,8 +21,10 @@ void AnalysisSink::Emit(const Entity& entity) {
     const long y = entity.Find(code + 10, i + 1, i + 3);
     double vx;
     double vy;
-    if (y >= 0 && QuickReal(entity.text(i), &vx) &&
-        QuickReal(entity.text(static_cast<std::size_t>(y)), &vy)) {
+    if (y < 0) continue;
+    const auto yi = static_cast<std::size_t>(y);
+    if ((entity.known_real(i, &vx) || QuickReal(entity.text(i), &vx)) &&
+        (entity.known_real(yi, &vy) || QuickReal(entity.text(yi), &vy))) {
       document_.extents.Add(vx, vy);
     }
   }

@@ -90,11 +90,9 @@ bool IsCleanReal(std::string_view text) {
   return ParseReal(text, &value) && std::isfinite(value);
 }
 
-bool QuickReal(std::string_view text, double* value) {
-  // [sign] digits [. digits] with at most 15 digits in all: the digits as an
-  // integer and one division by an exact power of ten, both exact doubles,
-  // so the quotient is the correctly rounded value, as the full conversion
-  // gives it. Anything else goes to the full conversion.
+bool ShortReal(std::string_view text, double* value) {
+  // The digits as an integer and one division by an exact power of ten,
+  // both exact doubles, so the quotient is the correctly rounded value.
   static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const char* p = text.data();
@@ -112,12 +110,14 @@ bool QuickReal(std::string_view text, double* value) {
     fraction_digits = p - fraction;
     digits += fraction_digits;
   }
-  if (p != end || digits == 0 || digits > 15) {
-    return ParseReal(text, value) && std::isfinite(*value);
-  }
+  if (p != end || digits == 0 || digits > 15) return false;
   const double scaled = static_cast<double>(mantissa) / kTens[fraction_digits];
   *value = negative ? -scaled : scaled;
   return true;
+}
+
+bool QuickReal(std::string_view text, double* value) {
+  return ShortReal(text, value) || (ParseReal(text, value) && std::isfinite(*value));
 }
 
 bool RealText(std::string_view text, std::string* out) {

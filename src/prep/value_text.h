@@ -14,6 +14,10 @@ namespace orvin::prep {
 /// real pair rule: [sign] digits [. digits] [E [sign] digits].
 [[nodiscard]] bool IsCleanReal(std::string_view text);
 
+/// The value of a real text of the short form [sign] digits [. digits] with
+/// at most 15 digits, exactly as ParseReal reads it; false for any other text.
+[[nodiscard]] bool ShortReal(std::string_view text, double* value);
+
 /// The value of a real text, as ParseReal reads it, quickly for the common
 /// short forms; false when it is no finite number.
 [[nodiscard]] bool QuickReal(std::string_view text, double* value);
