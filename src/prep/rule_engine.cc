@@ -44,6 +44,14 @@ namespace {
 /// Codes of point coordinates: an entity whose coordinate is no number is dropped.
 bool IsCoordinate(int code) { return code >= 10 && code <= 37; }
 
+/// An integer pair's text that the writer writes as a number.
+bool IsNumber(std::string_view text) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (!text.empty() && text.size() < 6 && std::all_of(text.begin(), text.end(), digit)) return true;
+  long value;
+  return ParseInt(text, &value);
+}
+
 }  // namespace
 
 void ProcessEntity(RuleContext& context, const Entity& entity) {
@@ -54,6 +62,7 @@ void ProcessEntity(RuleContext& context, const Entity& entity) {
   long invisible = 0;
   bool dropped_codes = false;
   std::size_t not_number = 0;  // the first coordinate that is no number
+  bool other_not_numbers = false;  // other reals or integers that are none
   for (std::size_t i = 1; i < entity.size(); ++i) {
     const int code = entity.code(i);
     if (code < 10) {
@@ -62,11 +71,15 @@ void ProcessEntity(RuleContext& context, const Entity& entity) {
     }
     if (code < 60) {
       double value;
-      if (not_number == 0 && IsCoordinate(code) && !entity.clean_real(i) &&
-          !QuickReal(entity.text(i), &value)) {
-        not_number = i;
+      if (!entity.clean_real(i) && !QuickReal(entity.text(i), &value)) {
+        if (!IsCoordinate(code)) {
+          other_not_numbers = true;
+        } else if (not_number == 0) {
+          not_number = i;
+        }
       }
     } else if (code < 80) {
+      if (!IsNumber(entity.text(i))) other_not_numbers = true;
       if (i < head_end && code == 67 && paper_space == 0) (void)ParseInt(entity.text(i), &paper_space);
       if (i < head_end && code == 60 && invisible == 0) (void)ParseInt(entity.text(i), &invisible);
     } else if (code != 999) {
@@ -98,6 +111,23 @@ void ProcessEntity(RuleContext& context, const Entity& entity) {
   if (rule == nullptr) {
     report.Note(Rule::kUnknownEntities, entity.first_line(), "entity " + std::string(kind),
                 "merges it into the entity before (or stops when it comes first)", "drops it");
+    return;
+  }
+  if (other_not_numbers) {
+    // The writer writes such a value as 0, so the rule reads it as 0 too: a
+    // rule that took its default instead (an empty end width read as the
+    // start width) would write what a second pass reads otherwise.
+    Entity zeroed;
+    zeroed.CopyFrom(entity);
+    for (std::size_t i = 1; i < zeroed.size(); ++i) {
+      const int code = zeroed.code(i);
+      double value;
+      if ((code >= 10 && code < 60 && !zeroed.clean_real(i) && !QuickReal(zeroed.text(i), &value)) ||
+          (code >= 60 && code < 80 && !IsNumber(zeroed.text(i)))) {
+        zeroed.SetText(i, "0");
+      }
+    }
+    rule(context, zeroed);
     return;
   }
   rule(context, entity);

@@ -216,6 +216,29 @@ TEST(Outputs, TextsThatWouldReadAsUtf8) {
   EXPECT_NE(full.find("  1\n\xC3\xA9 \xFC\n"), std::string::npos) << full;
 }
 
+// A value other than a coordinate that is no number is written 0, and the
+// rules read it as 0 as well, as a second pass will: an empty end width is a
+// taper to 0, an x scale of "x" a scale of 0.
+TEST(Outputs, ValuesThatAreNoNumber) {
+  const std::string polyline = Normalize(
+      "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n66\n1\n40\n1\n0\nVERTEX\n10\n0\n20\n0\n41\n\n"
+      "0\nVERTEX\n10\n10\n20\n0\n0\nSEQEND\n0\nENDSEC\n0\nEOF\n");
+  ExpectSound("empty end width", polyline);
+  std::size_t vertices = 0;
+  for (std::size_t at = polyline.find("VERTEX"); at != std::string::npos; at = polyline.find("VERTEX", at + 1)) {
+    ++vertices;
+  }
+  EXPECT_GT(vertices, 2u) << "a taper from 1 to 0 is cut into steps:\n" << polyline;
+
+  const std::string insert = Normalize(
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n70\n0\n10\n0\n20\n0\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n"
+      "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n10\n0\n20\n0\n41\nx\n"
+      "0\nENDSEC\n0\nEOF\n");
+  ExpectSound("x scale that is no number", insert);
+  // Scaled by 0 in x, the block's line runs from (0,0) to (0,1).
+  EXPECT_NE(insert.find("  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n0\n 21\n1\n"), std::string::npos) << insert;
+}
+
 // The corpus: every file that is DXF at all gives a sound output.
 TEST(Outputs, Corpus) {
   const fs::path corpus = fs::path(ORVIN_SHARED_DIR) / "corpus";
