@@ -179,10 +179,10 @@ void TransformSink::Insert() {
   const std::size_t end = buffer_.NextPart(0);
   const Vec3 base = BasePoint(*block);
   const Affine3 inner = geometry::InsertMap(PointOf(buffer_, 10, 0, end), base,
-                                            buffer_.RealOr(41, 1.0, 0, end),
-                                            buffer_.RealOr(42, 1.0, 0, end),
-                                            buffer_.RealOr(43, 1.0, 0, end),
-                                            buffer_.RealOr(50, 0.0, 0, end));
+                                            RealValue(buffer_, 41, 1.0, 0, end),
+                                            RealValue(buffer_, 42, 1.0, 0, end),
+                                            RealValue(buffer_, 43, 1.0, 0, end),
+                                            RealValue(buffer_, 50, 0.0, 0, end));
   const Affine3 composed = geometry::Compose(map_, inner);
   const ExplodeMode mode = context_.options.explode;
   if (mode == ExplodeMode::kNever || (mode == ExplodeMode::kNonuniform && Placeable(composed))) {
@@ -386,6 +386,10 @@ Inherited InheritedFrom(const Entity& insert, std::size_t from, std::size_t to) 
   inherited.linetype = insert.TextOr(6, "", from + 1, to);
   if (EqualsNoCase(inherited.linetype, "BYLAYER")) inherited.linetype.clear();
   return inherited;
+}
+
+double RealValue(const Entity& e, int code, double absent, std::size_t from, std::size_t to) {
+  return e.Find(code, from, to) < 0 ? absent : e.RealOr(code, 0.0, from, to);
 }
 
 Vec3 BasePoint(const Block& block) {

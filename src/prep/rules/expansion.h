@@ -32,6 +32,11 @@ struct Inherited {
 /// The layer, colour and linetype of the INSERT part [from, to) of `insert`.
 Inherited InheritedFrom(const Entity& insert, std::size_t from, std::size_t to);
 
+/// The real of the first `code` pair in [from, to): `absent` when there is
+/// none, 0 when it is no number (what the writer writes for it).
+double RealValue(const Entity& e, int code, double absent, std::size_t from = 0,
+                 std::size_t to = SIZE_MAX);
+
 /// The base point of `block` (its header's 10, 20, 30).
 geometry::Vec3 BasePoint(const Block& block);
 

@@ -87,16 +87,18 @@ struct InsertValues {
   double column_spacing, row_spacing;
 };
 
+// A value that is no number counts as 0, as the writer writes it.
 InsertValues ReadInsert(const Entity& e, std::size_t end) {
   InsertValues v;
-  v.point = {e.RealOr(10, 0.0, 0, end), e.RealOr(20, 0.0, 0, end), e.RealOr(30, 0.0, 0, end)};
-  v.extrusion = {e.RealOr(210, 0.0, 0, end), e.RealOr(220, 0.0, 0, end), e.RealOr(230, 1.0, 0, end)};
-  v.x_scale = e.RealOr(41, 1.0, 0, end);
-  v.y_scale = e.RealOr(42, 1.0, 0, end);
-  v.z_scale = e.RealOr(43, 1.0, 0, end);
-  v.rotation = e.RealOr(50, 0.0, 0, end);
-  v.column_spacing = e.RealOr(44, 0.0, 0, end);
-  v.row_spacing = e.RealOr(45, 0.0, 0, end);
+  v.point = {RealValue(e, 10, 0.0, 0, end), RealValue(e, 20, 0.0, 0, end), RealValue(e, 30, 0.0, 0, end)};
+  v.extrusion = {RealValue(e, 210, 0.0, 0, end), RealValue(e, 220, 0.0, 0, end),
+                 RealValue(e, 230, 1.0, 0, end)};
+  v.x_scale = RealValue(e, 41, 1.0, 0, end);
+  v.y_scale = RealValue(e, 42, 1.0, 0, end);
+  v.z_scale = RealValue(e, 43, 1.0, 0, end);
+  v.rotation = RealValue(e, 50, 0.0, 0, end);
+  v.column_spacing = RealValue(e, 44, 0.0, 0, end);
+  v.row_spacing = RealValue(e, 45, 0.0, 0, end);
   // A zero spacing puts every cell of its direction in one place: one cell.
   v.columns = v.column_spacing == 0.0 ? 1 : std::max(1L, e.IntOr(70, 1, 0, end));
   v.rows = v.row_spacing == 0.0 ? 1 : std::max(1L, e.IntOr(71, 1, 0, end));
