@@ -239,6 +239,28 @@ TEST(Outputs, ValuesThatAreNoNumber) {
   EXPECT_NE(insert.find("  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n0\n 21\n1\n"), std::string::npos) << insert;
 }
 
+// An ATTRIB written as TEXT stands in the space of its INSERT, whatever its
+// own 67 says.
+TEST(Outputs, AttribTextInTheSpaceOfItsInsert) {
+  const std::string blocks =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nDOOR\n70\n2\n10\n0\n20\n0\n0\nENDBLK\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n";
+  const auto drawing = [&](const char* insert_space, const char* attrib_space) {
+    return blocks + "0\nINSERT\n8\nA\n" + insert_space + "66\n1\n2\nDOOR\n10\n0\n20\n0\n0\nATTRIB\n8\nA\n" +
+           attrib_space + "10\n1\n20\n1\n40\n1\n1\nD7\n2\nNO\n70\n0\n0\nSEQEND\n0\nENDSEC\n0\nEOF\n";
+  };
+  const std::string model = Normalize(drawing("", "67\n1\n"));
+  ExpectSound("paper-space ATTRIB of a model-space INSERT", model);
+  EXPECT_NE(model.find("  0\nTEXT\n  8\nA\n 10\n1\n 20\n1\n 40\n1\n  1\nD7\n"), std::string::npos) << model;
+
+  RuleOptions keep;
+  keep.keep_paper_space = true;
+  const std::string paper = Normalize(drawing("67\n1\n", ""), keep);
+  ExpectSound("ATTRIB of a paper-space INSERT, kept", paper, keep);
+  EXPECT_NE(paper.find("  0\nTEXT\n  8\nA\n 10\n1\n 20\n1\n 40\n1\n  1\nD7\n 67\n1\n"), std::string::npos)
+      << paper;
+}
+
 // The corpus: every file that is DXF at all gives a sound output.
 TEST(Outputs, Corpus) {
   const fs::path corpus = fs::path(ORVIN_SHARED_DIR) / "corpus";

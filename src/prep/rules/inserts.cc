@@ -65,7 +65,12 @@ void EmitAttrib(RuleContext& context, const Entity& entity, std::size_t part, st
     // vertical alignment moves from 74 to TEXT's 73.
     context.report.Note(Rule::kAttribs, entity.line(part), "ATTRIB", "writes a note instead of its value",
                         "writes its value as TEXT");
-    const bool layer = StartOutput(out, "TEXT", entity, part, next, {}, {2, 3, 70, 73, 74});
+    const bool layer = StartOutput(out, "TEXT", entity, part, next, {}, {2, 3, 67, 70, 73, 74});
+    // The TEXT stands in the space of its INSERT: an ATTRIB's own 67 of
+    // paper space under an INSERT of the model made a TEXT that a second
+    // pass dropped.
+    const long space = entity.Find(67, 0, entity.NextPart(0));
+    if (space >= 0) out.Add(67, entity.text(static_cast<std::size_t>(space)));
     const long vertical = entity.Find(74, part, next);
     if (vertical >= 0) out.Add(73, entity.text(static_cast<std::size_t>(vertical)));
     const int values = AddDefaults(out, 2, {{10, "0"}, {20, "0"}, {40, "2.5"}, {50, "0"}, {1, ""}});
