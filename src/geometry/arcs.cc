@@ -20,7 +20,8 @@ bool ArcFromBulge(Vec2 from, Vec2 to, double bulge, BulgeArc* arc) {
   arc->start_angle = std::atan2(from.y - arc->centre.y, from.x - arc->centre.x);
   arc->end_angle = std::atan2(to.y - arc->centre.y, to.x - arc->centre.x);
   arc->sweep = 4.0 * std::atan(bulge);
-  return true;
+  // A bulge past 1e154 squares to infinity: no arc that a drawing can hold.
+  return std::isfinite(arc->radius) && std::isfinite(arc->centre.x) && std::isfinite(arc->centre.y);
 }
 
 int ChordCount(double radius, double sweep, double tolerance) {

@@ -27,7 +27,8 @@ struct BulgeArc {
 
 /// note [bulge]: bulge = tan(sweep / 4), so |bulge| = 1 is a half circle and
 /// the centre lies at distance chord (1 - b^2) / (4 b) left of the chord's
-/// middle. False for a zero bulge or coincident vertices (a straight segment).
+/// middle. False for a zero bulge, coincident vertices or a bulge so large that
+/// the radius is no finite number (a straight segment).
 [[nodiscard]] bool ArcFromBulge(Vec2 from, Vec2 to, double bulge, BulgeArc* arc);
 
 /// Chords for an arc of `radius` through |`sweep`| radians such that no chord

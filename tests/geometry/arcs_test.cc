@@ -51,6 +51,8 @@ TEST(ArcFromBulgeTest, WorkedArcs) {
   BulgeArc arc;
   EXPECT_FALSE(ArcFromBulge({0, 0}, {2, 0}, 0.0, &arc));
   EXPECT_FALSE(ArcFromBulge({1, 1}, {1, 1}, 0.5, &arc));
+  // 3e187 squared is infinite, and so would be the radius.
+  EXPECT_FALSE(ArcFromBulge({0, 0}, {100, 0}, 2.8835493527513326e187, &arc));
 }
 
 TEST(ChordCountTest, ToleranceAndTheTenDegreeCap) {
