@@ -10,24 +10,17 @@
 namespace orvin::prep {
 
 void RuleTable::Add(std::string_view kind, EntityRule rule) {
-  const auto it = std::lower_bound(rules_.begin(), rules_.end(), kind,
-                                   [](const auto& entry, std::string_view k) { return entry.first < k; });
-  if (it != rules_.end() && it->first == kind) {
+  const auto it = rules_.find(kind);
+  if (it != rules_.end()) {
     it->second = rule;
   } else {
-    rules_.insert(it, {std::string(kind), rule});
+    rules_.emplace(std::string(kind), rule);
   }
-  last_rule_ = nullptr;
 }
 
 EntityRule RuleTable::Find(std::string_view kind) const {
-  if (last_rule_ != nullptr && kind == last_kind_) return last_rule_;
-  const auto it = std::lower_bound(rules_.begin(), rules_.end(), kind,
-                                   [](const auto& entry, std::string_view k) { return entry.first < k; });
-  if (it == rules_.end() || it->first != kind) return nullptr;
-  last_kind_.assign(kind);
-  last_rule_ = it->second;
-  return last_rule_;
+  const auto it = rules_.find(kind);
+  return it == rules_.end() ? nullptr : it->second;
 }
 
 const RuleTable& AllRules() {

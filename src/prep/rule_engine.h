@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "prep/document.h"
@@ -72,10 +73,14 @@ class RuleTable {
   [[nodiscard]] bool extents_wanted() const { return extents_wanted_; }
 
  private:
-  std::vector<std::pair<std::string, EntityRule>> rules_;  // sorted by kind
-  // The last kind found: entities of one kind tend to come in runs.
-  mutable std::string last_kind_;
-  mutable EntityRule last_rule_ = nullptr;
+  // One hash of the kind per entity, no folding: kinds are upper case.
+  struct KindHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, EntityRule, KindHash, std::equal_to<>> rules_;
   bool extents_wanted_ = false;
 };
 
