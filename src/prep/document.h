@@ -29,6 +29,9 @@ struct Block {
   std::string name;    ///< the source name
   std::string output;  ///< the name written
   uint64_t line = 0;
+  /// Whether six significant digits resolve the body's coordinates: 1 yes,
+  /// 0 no, -1 not yet known (the insert rules find out once).
+  mutable int resolves = -1;
 };
 
 /// The extents of the model-space geometry seen by the analysis.

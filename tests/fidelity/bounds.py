@@ -29,10 +29,6 @@ KNOWN = {
 # Through orvin-prep, the files that no rule brings to 99%, with the figures
 # reached and why.
 _LATER = {
-    "dime__testFile_Bug04.dxf": (0.4, 0.8, "its far-out coordinates are inside a block, brought near "
-                                 "the origin by an INSERT at (-294318, -7444195): the offset applies to "
-                                 "the main drawing only, and the converter reads 32-bit reals, which at "
-                                 "7.4 million keep half units"),
     "gdal__closed_polyline_with_bulge.dxf": (99.0, 97.0, "ezdxf reads the flags of its LWPOLYLINE "
                                              "(70 = 129, closed) as 0, so the bulged closing segment "
                                              "that the records draw is not in the reference"),

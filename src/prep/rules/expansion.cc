@@ -8,6 +8,7 @@
 
 #include "geometry/angles.h"
 #include "geometry/arcs.h"
+#include "geometry/far_out.h"
 #include "prep/rules/curve_output.h"
 
 namespace orvin::prep {
@@ -185,7 +186,8 @@ void TransformSink::Insert() {
                                             RealValue(buffer_, 50, 0.0, 0, end));
   const Affine3 composed = geometry::Compose(map_, inner);
   const ExplodeMode mode = context_.options.explode;
-  if (mode == ExplodeMode::kNever || (mode == ExplodeMode::kNonuniform && Placeable(composed))) {
+  if (mode == ExplodeMode::kNever ||
+      (mode == ExplodeMode::kNonuniform && Placeable(composed) && BlockResolves(*block))) {
     made_.Clear();
     for (std::size_t i = 0; i < end; ++i) {
       const int code = buffer_.code(i);
@@ -395,6 +397,35 @@ double RealValue(const Entity& e, int code, double absent, std::size_t from, std
 Vec3 BasePoint(const Block& block) {
   const std::size_t head_end = block.pairs.NextPart(0);
   return PointOf(block.pairs, 10, 0, head_end);
+}
+
+bool BlockResolves(const Block& block) {
+  if (block.resolves >= 0) return block.resolves == 1;
+  const Entity& pairs = block.pairs;
+  geometry::Extent extent{{0.0, 0.0}, {0.0, 0.0}};
+  bool empty = true;
+  bool polyline_head = false;
+  for (std::size_t i = pairs.NextPart(0); i < pairs.size(); ++i) {
+    const int code = pairs.code(i);
+    if (code == 0) {
+      if (pairs.text(i) == "ENDBLK") break;
+      polyline_head = pairs.text(i) == "POLYLINE";
+      continue;
+    }
+    if (code < 10 || code > 18 || polyline_head) continue;
+    const long y = pairs.Find(code + 10, i + 1, pairs.NextPart(i));
+    if (y < 0) continue;
+    const Vec2 p{pairs.RealOr(code, 0.0, i, i + 1), pairs.RealOr(code + 10, 0.0, static_cast<std::size_t>(y),
+                                                                  static_cast<std::size_t>(y) + 1)};
+    if (empty) {
+      extent = {p, p};
+      empty = false;
+    }
+    extent.min = {std::min(extent.min.x, p.x), std::min(extent.min.y, p.y)};
+    extent.max = {std::max(extent.max.x, p.x), std::max(extent.max.y, p.y)};
+  }
+  block.resolves = geometry::SixDigitsResolve(extent) ? 1 : 0;
+  return block.resolves == 1;
 }
 
 bool Placeable(const Affine3& map) {

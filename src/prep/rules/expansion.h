@@ -40,6 +40,14 @@ double RealValue(const Entity& e, int code, double absent, std::size_t from = 0,
 /// The base point of `block` (its header's 10, 20, 30).
 geometry::Vec3 BasePoint(const Block& block);
 
+/// note [far-out blocks]: true when six significant digits resolve 1/1000 of
+/// the extent of the body of `block` at its own coordinates. The converter
+/// reads those as 32-bit reals and writes six digits, so a block drawn at
+/// survey coordinates comes out collapsed whatever its base point; its
+/// INSERTs are expanded instead, which puts its entities where they are
+/// drawn.
+bool BlockResolves(const Block& block);
+
 /// True when a placement record carries `map` exactly: it keeps the drawing
 /// plane, and is a similarity without a mirror.
 bool Placeable(const geometry::Affine3& map);

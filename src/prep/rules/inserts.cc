@@ -7,8 +7,9 @@
 // turn at the positive scale; an extrusion other than +z is applied. An
 // INSERT whose map the record cannot carry (mirrored, scaled differently in
 // x and y, tilted out of the plane) is replaced by its block's entities under
-// the map (--explode=nonuniform, the default; never or always). An INSERT of
-// a block that is not defined is dropped.
+// the map (--explode=nonuniform, the default; never or always), and so is
+// one of a block drawn too far from the origin for six digits (note
+// [far-out blocks]). An INSERT of a block that is not defined is dropped.
 //
 // Attribute values become TEXT (--attribs=text), stay ATTRIB (note) or go
 // (drop). The SEQEND after the ATTRIBs is dropped, since the converter reads
@@ -135,6 +136,7 @@ void InsertRule(RuleContext& context, const Entity& entity) {
   const Affine3 ocs = geometry::OcsToWorld(v.extrusion);
   const geometry::Affine2 turn = geometry::Rotation(v.rotation);
   const ExplodeMode mode = context.options.explode;
+  const bool far_out = !BlockResolves(*block);
   bool expanded = false;
   bool approximated = false;
   for (long row = 0; row < v.rows; ++row) {
@@ -146,7 +148,7 @@ void InsertRule(RuleContext& context, const Entity& entity) {
       const Affine3 map = geometry::Compose(
           ocs, geometry::InsertMap(cell, base, v.x_scale, v.y_scale, v.z_scale, v.rotation));
       const bool placeable = Placeable(map);
-      if (mode == ExplodeMode::kAlways || (mode == ExplodeMode::kNonuniform && !placeable)) {
+      if (mode == ExplodeMode::kAlways || (mode == ExplodeMode::kNonuniform && (!placeable || far_out))) {
         expanded = true;
         ExpandBlock(context, *block, map, InheritedFrom(entity, 0, head_end), context.out);
       } else {
@@ -180,7 +182,11 @@ void InsertRule(RuleContext& context, const Entity& entity) {
       }
     }
   }
-  if (expanded) {
+  if (expanded && far_out) {
+    context.report.Note(Rule::kInserts, line, "INSERT of a block drawn too far from the origin for six digits",
+                        "writes the block's coordinates with six significant digits",
+                        "writes the block's entities in its place");
+  } else if (expanded) {
     context.report.Note(Rule::kInserts, line, "INSERT that is mirrored, scaled unevenly or tilted",
                         "places the block unmirrored at its x scale",
                         "writes the block's entities in its place");
