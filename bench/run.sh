@@ -94,7 +94,7 @@ fi
 
 # orvin-prep beside orvin on the same drawings: the normalizer's time as a
 # multiple of the converter's, and its peak RSS at each size.
-prep=${ORVIN_PREP:-$(dirname "$orvin")/src/prep/orvin-prep}
+prep=${ORVIN_PREP:-$(dirname "$orvin")/orvin-prep}
 if [[ -x $prep ]]; then
   echo
   printf '%-8s %10s %12s %14s %12s\n' size orvin orvin-prep "prep/orvin" "prep RSS"
