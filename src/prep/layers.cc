@@ -27,9 +27,12 @@ std::size_t Layers::Index(std::string_view name) {
 }
 
 void Layers::Use(std::string_view name) {
-  auto it = uses_.find(name);
-  if (it == uses_.end()) it = uses_.emplace(std::string(name), Index(name)).first;
-  ++layers_[it->second].entities;
+  if (!last_use_.Holds(name)) {
+    auto it = uses_.find(name);
+    if (it == uses_.end()) it = uses_.emplace(std::string(name), Index(name)).first;
+    last_use_.Set(name, it->second);
+  }
+  ++layers_[last_use_.layer].entities;
 }
 
 void Layers::ResetUse() {
@@ -44,6 +47,8 @@ void Layers::Resolve(const std::vector<Entity>& entries, bool written_table, Rep
   index_.clear();
   uses_.clear();
   outputs_.clear();
+  last_use_.valid = false;
+  last_output_.valid = false;
   for (const Entity& entry : entries) {
     const std::string_view name = entry.TextOr(2, "");
     if (name.empty()) continue;
@@ -118,19 +123,25 @@ bool Layers::SpellingsKept() {
 }
 
 std::string_view Layers::Output(std::string_view name) {
-  if (!resolved_) {
-    if (spellings_.find(name) == spellings_.end()) spellings_.emplace(std::string(name), 0);
-    return name.empty() ? std::string_view("0") : name;
+  if (!last_output_.Holds(name)) {
+    std::size_t layer = 0;
+    if (!resolved_) {
+      if (spellings_.find(name) == spellings_.end()) spellings_.emplace(std::string(name), 0);
+    } else {
+      auto known = outputs_.find(name);
+      if (known == outputs_.end()) {
+        FoldCase(name.empty() ? std::string_view("0") : name, &folded_);
+        const auto it = index_.find(folded_);
+        const std::size_t i = it == index_.end() || !layers_[it->second].kept ? SIZE_MAX : it->second;
+        known = outputs_.emplace(std::string(name), i).first;
+      }
+      layer = known->second;
+    }
+    last_output_.Set(name, layer);
   }
-  auto known = outputs_.find(name);
-  if (known == outputs_.end()) {
-    FoldCase(name.empty() ? std::string_view("0") : name, &folded_);
-    const auto it = index_.find(folded_);
-    const std::size_t i = it == index_.end() || !layers_[it->second].kept ? SIZE_MAX : it->second;
-    known = outputs_.emplace(std::string(name), i).first;
-  }
-  return known->second == SIZE_MAX ? std::string_view("0")
-                                   : std::string_view(layers_[known->second].output);
+  if (!resolved_) return name.empty() ? std::string_view("0") : name;
+  return last_output_.layer == SIZE_MAX ? std::string_view("0")
+                                        : std::string_view(layers_[last_output_.layer].output);
 }
 
 std::vector<const LayerInfo*> Layers::Kept() const {

@@ -64,6 +64,21 @@ class Layers {
   /// The index of `name` (folded), created when absent.
   std::size_t Index(std::string_view name);
 
+  /// The spelling of the last look-up and its layer: the vertices of a
+  /// polyline, and entities drawn one after another on one layer, ask for
+  /// the same name again, which then costs one comparison, not a hash.
+  struct Recent {
+    std::string name;
+    std::size_t layer = 0;
+    bool valid = false;
+    [[nodiscard]] bool Holds(std::string_view spelling) const { return valid && spelling == name; }
+    void Set(std::string_view spelling, std::size_t index) {
+      name.assign(spelling);
+      layer = index;
+      valid = true;
+    }
+  };
+
   std::vector<LayerInfo> layers_;
   std::unordered_map<std::string, std::size_t> index_;
   std::string folded_;
@@ -71,6 +86,8 @@ class Layers {
   SpellingIndex outputs_;  // spelling -> layer, for Output() once resolved
   bool resolved_ = false;
   SpellingIndex spellings_;  // given by Output() before Resolve()
+  Recent last_use_;     // an entry of uses_
+  Recent last_output_;  // an entry of outputs_ (layer unused before Resolve())
 };
 
 }  // namespace orvin::prep

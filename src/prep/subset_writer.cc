@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cerrno>
+#include <cstdint>
 
 #include "prep/entity.h"
 #include "prep/value_text.h"
@@ -29,12 +31,26 @@ namespace {
 /// end or break a line, within `limit`.
 bool IsPlainText(std::string_view text, std::size_t limit) {
   if (text.size() > limit) return false;
+  // The controls that end or break a line as bits: printable characters,
+  // nearly all of them, take two comparisons.
+  constexpr uint32_t kBreaking = 1u << 0 | 1u << '\n' | 1u << '\r' | 1u << 26;
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c == 0 || c >= 0x80 || c == '\r' || c == '\n' || c == 26) return false;
+    if (c >= 0x80 || (c < 32 && ((kBreaking >> c) & 1u) != 0)) return false;
   }
   return true;
 }
+
+/// The code lines 0-79 right-aligned in three columns, made once rather
+/// than divided out for every pair.
+constexpr auto kCodeColumns = [] {
+  std::array<std::array<char, 3>, 80> columns{};
+  for (std::size_t code = 0; code < columns.size(); ++code) {
+    columns[code] = {' ', code < 10 ? ' ' : static_cast<char>('0' + code / 10),
+                     static_cast<char>('0' + code % 10)};
+  }
+  return columns;
+}();
 
 /// Decimal digits without a needless leading zero, as IntText keeps them.
 bool IsPlainInt(std::string_view text) {
@@ -88,9 +104,7 @@ bool SubsetWriter::Pair(int code, std::string_view text, bool clean_real) {
     std::memcpy(p, " 999", 4);
     p += 4;
   } else {
-    p[0] = ' ';
-    p[1] = code < 10 ? ' ' : static_cast<char>('0' + code / 10);
-    p[2] = static_cast<char>('0' + code % 10);
+    std::memcpy(p, kCodeColumns[static_cast<std::size_t>(code)].data(), 3);
     p += 3;
   }
   if (crlf_) *p++ = '\r';

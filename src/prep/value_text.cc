@@ -95,22 +95,30 @@ bool ShortReal(std::string_view text, double* value) {
   // both exact doubles, so the quotient is the correctly rounded value.
   static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  // A sign, 15 digits and the point at most: a longer text is no short form,
+  // and the digit count below cannot overflow the mantissa.
+  if (text.empty() || text.size() > 17) return false;
   const char* p = text.data();
   const char* const end = p + text.size();
-  const bool negative = p != end && *p == '-';
-  if (p != end && (*p == '+' || *p == '-')) ++p;
-  uint64_t mantissa = 0;
+  const bool negative = *p == '-';
+  if (negative || *p == '+') ++p;
+  // One loop over digits and point: this runs for nearly every real read.
   const char* const start = p;
-  while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
-  std::ptrdiff_t digits = p - start;
-  std::ptrdiff_t fraction_digits = 0;
-  if (p != end && *p == '.') {
-    const char* const fraction = ++p;
-    while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
-    fraction_digits = p - fraction;
-    digits += fraction_digits;
+  const char* point = nullptr;
+  uint64_t mantissa = 0;
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit < 10) {
+      mantissa = mantissa * 10 + digit;
+    } else if (*p == '.' && point == nullptr) {
+      point = p;
+    } else {
+      return false;
+    }
   }
-  if (p != end || digits == 0 || digits > 15) return false;
+  const std::ptrdiff_t fraction_digits = point == nullptr ? 0 : end - point - 1;
+  const std::ptrdiff_t digits = (end - start) - (point == nullptr ? 0 : 1);
+  if (digits == 0 || digits > 15) return false;
   const double scaled = static_cast<double>(mantissa) / kTens[fraction_digits];
   *value = negative ? -scaled : scaled;
   return true;

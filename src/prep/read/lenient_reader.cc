@@ -26,10 +26,13 @@ constexpr std::size_t kPadding = 64;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// By pointers: every code line and most values pass through here.
 std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
+  const char* p = text.data();
+  const char* e = p + text.size();
+  while (p != e && IsBlank(*p)) ++p;
+  while (e != p && IsBlank(e[-1])) --e;
+  return std::string_view(p, static_cast<std::size_t>(e - p));
 }
 
 // The first CR or LF in [p, e), or e.
@@ -53,19 +56,44 @@ const char* FindLineEnd(const char* p, const char* e) {
 // code is due (an empty line, a word, "1.5") is a junk line: the reader skips
 // it and tries the next line as the code line.
 bool ParseCode(std::string_view line, int* code) {
-  line = TrimBlanks(line);
-  if (line.empty()) return false;
+  // Most writers right-align codes in three columns ("  0", " 10", "330"):
+  // those are read without the loops below.
+  if (line.size() == 3) {
+    const unsigned d0 = static_cast<unsigned char>(line[0]) - unsigned{'0'};
+    const unsigned d1 = static_cast<unsigned char>(line[1]) - unsigned{'0'};
+    const unsigned d2 = static_cast<unsigned char>(line[2]) - unsigned{'0'};
+    if (d2 < 10 && (d0 < 10 || line[0] == ' ')) {
+      if (d1 < 10) {
+        *code = static_cast<int>((d0 < 10 ? d0 * 100 : 0) + d1 * 10 + d2);
+        return true;
+      }
+      if (line[1] == ' ' && line[0] == ' ') {
+        *code = static_cast<int>(d2);
+        return true;
+      }
+    }
+  }
+  // Any other form in one pass from the front: the blanks, the sign, at
+  // most six digits, then nothing but blanks.
+  const char* p = line.data();
+  const char* const e = p + line.size();
+  while (p != e && IsBlank(*p)) ++p;
   bool negative = false;
-  if (line.front() == '-' || line.front() == '+') {
-    negative = line.front() == '-';
-    line.remove_prefix(1);
+  if (p != e && (*p == '-' || *p == '+')) {
+    negative = *p == '-';
+    ++p;
   }
-  if (line.empty() || line.size() > 6) return false;
+  const char* const digits = p;
   int value = 0;
-  for (char c : line) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
+  for (; p != e; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit >= 10) break;
+    if (p - digits == 6) return false;
+    value = value * 10 + static_cast<int>(digit);
   }
+  if (p == digits) return false;
+  while (p != e && IsBlank(*p)) ++p;
+  if (p != e) return false;
   *code = negative ? -value : value;
   return true;
 }
