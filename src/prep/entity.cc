@@ -20,22 +20,30 @@ void TextArena::Grow(std::size_t need) {
 
 namespace {
 
-/// A pair for the list: a real pair's text checked, and its value read when
-/// it has the short form.
-EntityPair MakePair(int code, uint32_t offset, std::string_view text, uint64_t line) {
-  EntityPair pair{code, offset, static_cast<uint32_t>(text.size()), false, false, line, 0.0};
+/// Fills `pair` for the list: a real pair's text checked, and its value read
+/// when it has the short form. The fields are stored one by one into the
+/// list's own slot: a pair built aside and copied in would be read back in
+/// wide loads from the narrow stores just made (and from the division of
+/// the value), which stalls the store forwarding on every pair.
+void FillPair(EntityPair* pair, int code, uint32_t offset, std::string_view text, uint64_t line) {
+  pair->code = code;
+  pair->offset = offset;
+  pair->length = static_cast<uint32_t>(text.size());
+  pair->line = line;
+  pair->has_value = false;
+  pair->clean_real = false;
+  pair->value = 0.0;
   if (code >= 10 && code < 60 && text.size() <= SubsetWriter::ValueLimit(code)) {
-    pair.has_value = ShortReal(text, &pair.value);
-    pair.clean_real = pair.has_value || IsCleanReal(text);
+    pair->has_value = ShortReal(text, &pair->value);
+    pair->clean_real = pair->has_value || IsCleanReal(text);
   }
-  return pair;
 }
 
 }  // namespace
 
 void Entity::Add(int code, std::string_view text, uint64_t line) {
   const uint32_t offset = arena_.Append(text);
-  pairs_.push_back(MakePair(code, offset, text, line));
+  FillPair(&pairs_.emplace_back(), code, offset, text, line);
 }
 
 void Entity::AddReal(int code, double value) {
@@ -67,12 +75,12 @@ void Entity::MovePair(std::size_t from, std::size_t to) {
 
 void Entity::InsertPair(std::size_t index, int code, std::string_view text, uint64_t line) {
   const uint32_t offset = arena_.Append(text);
-  pairs_.insert(pairs_.begin() + static_cast<long>(index), MakePair(code, offset, text, line));
+  FillPair(&*pairs_.emplace(pairs_.begin() + static_cast<long>(index)), code, offset, text, line);
 }
 
 void Entity::SetText(std::size_t index, std::string_view text) {
   const uint32_t offset = arena_.Append(text);
-  pairs_[index] = MakePair(pairs_[index].code, offset, text, pairs_[index].line);
+  FillPair(&pairs_[index], pairs_[index].code, offset, text, pairs_[index].line);
 }
 
 long Entity::Find(int code, std::size_t from, std::size_t to) const {

@@ -97,9 +97,8 @@ class Entity {
   /// Appends pair `i` of `other` as it is.
   void AddFrom(const Entity& other, std::size_t i) {
     const uint32_t offset = arena_.Append(other.text(i));
-    EntityPair pair = other.pairs_[i];
-    pair.offset = offset;
-    pairs_.push_back(pair);
+    pairs_.push_back(other.pairs_[i]);
+    pairs_.back().offset = offset;
   }
   /// Appends every pair of `other` from index `from` to `to` (exclusive).
   void AddRange(const Entity& other, std::size_t from, std::size_t to);
