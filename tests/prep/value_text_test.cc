@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+
+#include "prep/read/lenient_reader.h"
 
 namespace orvin::prep {
 namespace {
@@ -30,6 +33,27 @@ TEST(RealText, KeepsCleanTextsAndRewritesTheRest) {
       EXPECT_TRUE(ok) << c.in;
       EXPECT_EQ(out, c.out) << c.in;
     }
+  }
+}
+
+TEST(ShortReal, ReadsTheShortFormsAsParseRealDoesAndNothingElse) {
+  for (const char* text : {"0", "-0", "+7", "1234.5678", "-1234.5678", ".5", "5.", "-.25",
+                           "999999999999999", "0.00000000000001", "123456789.012345",
+                           "0.1", "-0.3", "00012.50"}) {
+    double fast = 1.0;
+    double reference = 2.0;
+    ASSERT_TRUE(ShortReal(text, &fast)) << text;
+    ASSERT_TRUE(ParseReal(text, &reference)) << text;
+    EXPECT_EQ(fast, reference) << text;
+    EXPECT_EQ(std::signbit(fast), std::signbit(reference)) << text;
+  }
+  // Sixteen digits, exponents, a second point or sign, blanks and other
+  // characters are left to the full reader.
+  for (const char* text : {"", "-", "+", ".", "-.", "1234567890123456", "1.234567890123456",
+                           "1e5", "1.5E+2", "1.2.3", "+-1", "--1", " 1", "1 ", "1,5", "inf",
+                           "nan", "0x10", "12345678901234567890"}) {
+    double value = 0.0;
+    EXPECT_FALSE(ShortReal(text, &value)) << text;
   }
 }
 

@@ -525,9 +525,17 @@ std::string_view LenientReader::ShapeValue(int code, std::string_view raw) {
   const ValueKind kind = KindOfCode(code);
   if (code == 0 || IsNumeric(kind) || kind == ValueKind::kBinary) raw = TrimBlanks(raw);
   if (kind == ValueKind::kReal) {
-    const std::size_t comma = raw.find(',');
-    if (comma != std::string_view::npos && raw.find('.') == std::string_view::npos &&
-        raw.find(',', comma + 1) == std::string_view::npos) {
+    // A decimal comma is the one comma of a real without a point; one pass
+    // that stops at the point, as most reals have one within a few bytes.
+    std::size_t comma = std::string_view::npos;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] == '.' || (raw[i] == ',' && comma != std::string_view::npos)) {
+        comma = std::string_view::npos;
+        break;
+      }
+      if (raw[i] == ',') comma = i;
+    }
+    if (comma != std::string_view::npos) {
       scratch_.assign(raw);
       scratch_[comma] = '.';
       ++stats_.decimal_commas;

@@ -90,6 +90,27 @@ TEST(LenientReaderTest, JunkLinesWhereACodeIsDueAreSkippedAndCounted) {
   EXPECT_EQ(stats.junk_lines, 4u);
 }
 
+TEST(LenientReaderTest, CodeLineForms) {
+  // Each form stands where a code is due, before the value line "X"; a junk
+  // form is skipped, and "X" then fails as a code line too.
+  const std::vector<std::pair<std::string, int>> valid = {
+      {"  0", 0},     {" 10", 10},  {"999", 999}, {"0", 0},       {"10 \t", 10}, {"\t10", 10},
+      {" 0 ", 0},     {"+10", 10},  {"-5", -5},   {"0010", 10},   {"123456", 123456},
+      {"  -5 ", -5},  {"1001", 1001}};
+  for (const auto& [form, code] : valid) {
+    ReadStats stats;
+    const std::vector<Pair> expected = {{code, "X", 1}, {0, "EOF", 3}};
+    EXPECT_EQ(ReadMemory(form + "\nX\n0\nEOF\n", &stats), expected) << '"' << form << '"';
+    EXPECT_EQ(stats.junk_lines, 0u) << '"' << form << '"';
+  }
+  for (const std::string form : {"1 2", "  a", " 1a", "1.5", "", "   ", "+", "- 5", "1234567", "12 3"}) {
+    ReadStats stats;
+    EXPECT_EQ(ReadMemory(form + "\nX\n0\nEOF\n", &stats), (std::vector<Pair>{{0, "EOF", 3}}))
+        << '"' << form << '"';
+    EXPECT_EQ(stats.junk_lines, 2u) << '"' << form << '"';
+  }
+}
+
 TEST(LenientReaderTest, DataAfterEofIsIgnoredAndNoted) {
   const std::vector<std::pair<std::string, uint64_t>> cases = {
       {"0\nEOF\nignore\ninvalid\n0\nLINE\n", 1},
