@@ -75,20 +75,21 @@ void WritePairs(SubsetWriter& writer, Document& document, const Entity& entity, 
     if (code < 10 || code > 18) continue;
     std::size_t cursor = i + 1;  // the pairs before it are written
     for (int axis = code + 10; axis <= code + 20; axis += 10) {
-      if (cursor < part_end && entity.code(cursor) == axis && !is_taken(cursor)) {
-        WriteOne(writer, document, part_kind, entity, cursor++);
-        continue;
-      }
-      for (std::size_t j = cursor; j < part_end; ++j) {
-        if (entity.code(j) != axis || is_taken(j)) continue;
+      // The axis pair: the next one when in order, else the first of its
+      // code further on, marked as taken; one call of WriteOne for both.
+      std::size_t j = cursor;
+      if (j < part_end && entity.code(j) == axis && !is_taken(j)) {
+        ++cursor;
+      } else {
+        while (j < part_end && (entity.code(j) != axis || is_taken(j))) ++j;
+        if (j == part_end) continue;
         if (!marks) {
           taken.assign(to - from, false);
           marks = true;
         }
         taken[j - from] = true;
-        WriteOne(writer, document, part_kind, entity, j);
-        break;
       }
+      WriteOne(writer, document, part_kind, entity, j);
     }
     i = cursor - 1;
   }

@@ -262,6 +262,33 @@ TEST(Outputs, AttribTextInTheSpaceOfItsInsert) {
 }
 
 // The corpus: every file that is DXF at all gives a sound output.
+// A point's y and z move up to its x, the first of their code after it in
+// the part; a y before any x stays where it stands.
+TEST(Outputs, PointPairsFollowTheirX) {
+  const std::string input =
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nLINE\n8\nA\n10\n1\n62\n1\n20\n2\n30\n9\n"
+      "0\nLINE\n8\nA\n21\n4\n11\n3\n10\n1\n20\n2\n"
+      "0\nENDSEC\n0\nEOF\n";
+  const std::string output = Normalize(input);
+  // The codes of each LINE, up to the next 0 pair.
+  std::vector<std::string> lines;
+  for (std::size_t at = output.find("\nLINE\n"); at != std::string::npos;
+       at = output.find("\nLINE\n", at + 1)) {
+    std::string codes;
+    for (std::size_t p = at + 6;;) {
+      const std::size_t code_end = output.find('\n', p);
+      const std::string code = output.substr(p, code_end - p);
+      if (code == "  0") break;
+      codes += code.substr(code.find_first_not_of(' ')) + ",";
+      p = output.find('\n', code_end + 1) + 1;
+    }
+    lines.push_back(codes);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"8,10,20,30,62,11,21,", "8,21,11,10,20,"}));
+  ExpectSound("point order", output);
+}
+
 TEST(Outputs, Corpus) {
   const fs::path corpus = fs::path(ORVIN_SHARED_DIR) / "corpus";
   const std::vector<fs::path> files = Files(corpus, false);

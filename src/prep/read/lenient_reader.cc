@@ -390,7 +390,25 @@ bool LenientReader::Fill() {
 // counts as one line end: files that went through two conversions have
 // CR CR LF), or at a CR not followed by LF (classic Mac files). A line longer
 // than the block buffer is cut at the buffer's size and the rest skipped.
-bool LenientReader::NextLine(std::string_view* line) {
+//
+// NextLine takes the common case, a line ending in LF inside the buffer,
+// where the reader of pairs can inline it (two lines a pair); every other
+// case is NextLineRest's.
+inline bool LenientReader::NextLine(std::string_view* line) {
+  if (!skip_line_rest_) {
+    const char* p = data_ + begin_;
+    const char* q = FindLineEnd(p, data_ + end_);
+    if (q != data_ + end_ && *q == '\n') {
+      begin_ = static_cast<std::size_t>(q + 1 - data_);
+      *line = std::string_view(p, static_cast<std::size_t>(q - p));
+      ++line_;
+      return true;
+    }
+  }
+  return NextLineRest(line);
+}
+
+bool LenientReader::NextLineRest(std::string_view* line) {
   for (;;) {
     const char* p = data_ + begin_;
     const char* e = data_ + end_;

@@ -71,6 +71,7 @@ class LenientReader {
   void ScanHeader();
   bool Fill();
   bool NextLine(std::string_view* line);
+  bool NextLineRest(std::string_view* line);
   bool NextAscii(SourcePair* pair);
   bool NextBinary(SourcePair* pair);
   bool SkipBinaryTextRest();
