@@ -239,6 +239,15 @@ TEST(Outputs, ValuesThatAreNoNumber) {
   EXPECT_NE(insert.find("  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n0\n 21\n1\n"), std::string::npos) << insert;
 }
 
+// A point whose x is repeated: the extents pair each x with the y that the
+// writer puts right after it, in a drawing and in its output alike. Paired
+// otherwise, the first pass sees x from 2 to 12.36 and the second 12.3 to
+// 12.36 only, which the second pass shifts and the first did not.
+TEST(Outputs, PointsWithRepeatedCodes) {
+  ExpectSound("repeated x", Normalize("0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n12.36\n10\n2\n"
+                                      "0\nPOINT\n10\n12.3\n0\nENDSEC\n0\nEOF\n"));
+}
+
 // An ATTRIB written as TEXT stands in the space of its INSERT, whatever its
 // own 67 says.
 TEST(Outputs, AttribTextInTheSpaceOfItsInsert) {
