@@ -24,6 +24,13 @@ bool ArcFromBulge(Vec2 from, Vec2 to, double bulge, BulgeArc* arc) {
   return std::isfinite(arc->radius) && std::isfinite(arc->centre.x) && std::isfinite(arc->centre.y);
 }
 
+double ArcSize(double radius, double sweep) {
+  const double angle = std::fabs(sweep);
+  if (!(radius > 0.0) || !(angle > 0.0)) return 0.0;
+  if (angle > std::numbers::pi) return radius;
+  return 2.0 * radius * std::sin(0.5 * angle) / std::numbers::sqrt2;
+}
+
 int ChordCount(double radius, double sweep, double tolerance) {
   const double angle = std::fabs(sweep);
   if (!(radius > 0.0) || !(angle > 0.0) || !std::isfinite(angle)) return 1;
@@ -43,7 +50,8 @@ int ChordCount(double radius, double sweep, double tolerance) {
 }
 
 void FlattenArc(Vec2 centre, double radius, double start_angle, double sweep,
-                double tolerance, std::vector<Vec2>* out) {
+                double tolerance, std::vector<Vec2>* out, double relative) {
+  tolerance = std::max(tolerance, relative * ArcSize(radius, sweep));
   const int n = ChordCount(radius, sweep, tolerance);
   for (int i = 0; i <= n; ++i) {
     const double angle = start_angle + sweep * (static_cast<double>(i) / n);
@@ -52,12 +60,14 @@ void FlattenArc(Vec2 centre, double radius, double start_angle, double sweep,
 }
 
 void FlattenBulge(Vec2 from, Vec2 to, double bulge, double start_width,
-                  double end_width, double tolerance, std::vector<WideVertex>* out) {
+                  double end_width, double tolerance, std::vector<WideVertex>* out,
+                  double relative) {
   BulgeArc arc;
   if (!ArcFromBulge(from, to, bulge, &arc)) {
     out->push_back({from, start_width, end_width});
     return;
   }
+  tolerance = std::max(tolerance, relative * ArcSize(arc.radius, arc.sweep));
   const int n = ChordCount(arc.radius, arc.sweep, tolerance);
   const double dw = end_width - start_width;
   for (int i = 0; i < n; ++i) {

@@ -31,15 +31,31 @@ struct BulgeArc {
 /// the radius is no finite number (a straight segment).
 [[nodiscard]] bool ArcFromBulge(Vec2 from, Vec2 to, double bulge, BulgeArc* arc);
 
+/// note [own size]: the flattening functions take a `relative` floor (0:
+/// none): the tolerance for one curve is at least `relative` times a size
+/// of the curve's own, one that the points always written for it span
+/// whatever the tolerance (the ends of an arc, the first cut of a curve
+/// into 10-degree pieces). A curve far larger than the tolerance asks for is
+/// then still cut into a bounded number of chords, and in a drawing whose
+/// extents hold those points a floor of 1/5000 never beats a tolerance of
+/// 1/5000 of the extents.
+///
+/// The own size of an arc: up to a half circle the chord between its ends
+/// over sqrt(2) (the least side of a box holding both ends), beyond it the
+/// radius (two of its points at most 10 degrees apart lie more than 170
+/// degrees apart on the circle, so more than sqrt(2) r apart in x or y).
+double ArcSize(double radius, double sweep);
+
 /// Chords for an arc of `radius` through |`sweep`| radians such that no chord
 /// lies farther than `tolerance` from the arc and none spans more than
 /// kMaxChordDegrees; at least 1, at most kMaxChords.
 int ChordCount(double radius, double sweep, double tolerance);
 
 /// The points of an arc about `centre` from `start_angle` through `sweep`
-/// (radians), both ends included, appended to `out`.
+/// (radians), both ends included, appended to `out`. `relative`: note [own
+/// size].
 void FlattenArc(Vec2 centre, double radius, double start_angle, double sweep,
-                double tolerance, std::vector<Vec2>* out);
+                double tolerance, std::vector<Vec2>* out, double relative = 0.0);
 
 /// A polyline vertex with the widths of the segment that starts at it.
 struct WideVertex {
@@ -51,9 +67,11 @@ struct WideVertex {
 /// The vertices of the segment from `from` to `to` with `bulge`: `from`
 /// itself (exact) and the inner chord vertices, each with the widths
 /// interpolated along the arc from `start_width` to `end_width`; `to` is left
-/// to the next segment. A straight segment gives `from` alone.
+/// to the next segment. A straight segment gives `from` alone. `relative`:
+/// note [own size].
 void FlattenBulge(Vec2 from, Vec2 to, double bulge, double start_width,
-                  double end_width, double tolerance, std::vector<WideVertex>* out);
+                  double end_width, double tolerance, std::vector<WideVertex>* out,
+                  double relative = 0.0);
 
 /// Steps of constant width for a segment tapering from `start_width` to
 /// `end_width`: each step's edges stay within `tolerance` of the tapered

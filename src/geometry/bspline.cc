@@ -193,7 +193,8 @@ Vec3 Evaluate(const BSpline& s, double u) {
   return (1.0 / points[p].w) * points[p].v;
 }
 
-void FlattenBSpline(const BSpline& s, double tolerance, std::vector<Vec3>* out) {
+void FlattenBSpline(const BSpline& s, double tolerance, std::vector<Vec3>* out,
+                    double relative) {
   const int p = s.degree;
   const int count = ControlCount(s);
   bool first = true;
@@ -202,7 +203,7 @@ void FlattenBSpline(const BSpline& s, double tolerance, std::vector<Vec3>* out) 
     const double b = s.knots[static_cast<std::size_t>(k + 1)];
     if (!(b > a)) continue;
     const std::size_t mark = out->size();
-    FlattenCurve([&s](double u) { return Evaluate(s, u); }, a, b, tolerance, 4, out);
+    FlattenCurve([&s](double u) { return Evaluate(s, u); }, a, b, tolerance, 4, out, relative);
     // Each span after the first starts where the previous one ended.
     if (!first) out->erase(out->begin() + static_cast<std::ptrdiff_t>(mark));
     first = false;

@@ -36,8 +36,10 @@ double DomainEnd(const BSpline& s);
 Vec3 Evaluate(const BSpline& s, double u);
 
 /// Appends the points of the whole curve, both ends included, no chord
-/// farther than `tolerance` from the curve.
-void FlattenBSpline(const BSpline& s, double tolerance, std::vector<Vec3>* out);
+/// farther than `tolerance` from the curve. `relative`: note [own size], for
+/// each knot span.
+void FlattenBSpline(const BSpline& s, double tolerance, std::vector<Vec3>* out,
+                    double relative = 0.0);
 
 /// note [fit point interpolation]: the cubic through `fit` (consecutive
 /// duplicates dropped) by global interpolation with end derivatives:

@@ -28,11 +28,11 @@ double EllipseSweep(double start, double end) {
 }
 
 void FlattenEllipse(const Ellipse& e, double start, double end, double tolerance,
-                    std::vector<Vec3>* out) {
+                    std::vector<Vec3>* out, double relative) {
   const double sweep = EllipseSweep(start, end);
   const int segments = static_cast<int>(std::ceil(sweep / Radians(kMaxChordDegrees) - 1e-9));
   FlattenCurve([&e](double t) { return EllipsePoint(e, t); }, start, start + sweep, tolerance,
-               segments, out);
+               segments, out, relative);
 }
 
 }  // namespace orvin::geometry

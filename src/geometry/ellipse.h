@@ -29,8 +29,9 @@ double EllipseSweep(double start, double end);
 
 /// Appends the points from parameter `start` through EllipseSweep(start, end),
 /// both ends included, no chord farther than `tolerance` from the curve and
-/// none spanning more than 10 degrees of parameter.
+/// none spanning more than 10 degrees of parameter. `relative`: note [own
+/// size].
 void FlattenEllipse(const Ellipse& e, double start, double end, double tolerance,
-                    std::vector<Vec3>* out);
+                    std::vector<Vec3>* out, double relative = 0.0);
 
 }  // namespace orvin::geometry

@@ -1,6 +1,8 @@
 #include "geometry/flatten.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 
 namespace orvin::geometry {
 namespace {
@@ -39,17 +41,36 @@ double DistanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
 }
 
 void FlattenCurve(CurveFunction curve, const void* context, double t0, double t1,
-                  double tolerance, int initial_segments, std::vector<Vec3>* out) {
-  Flattener flattener{curve, context, tolerance, out};
+                  double tolerance, int initial_segments, std::vector<Vec3>* out,
+                  double relative) {
   const int n = std::max(1, initial_segments);
-  Vec3 previous = curve(context, t0);
-  out->push_back(previous);
+  const auto at = [&](int i) {
+    return i == n ? t1 : t0 + (t1 - t0) * (static_cast<double>(i) / n);
+  };
+  // The ends of the first intervals are written whatever the tolerance:
+  // their box is the curve's own size (note [own size]).
+  const std::size_t first = out->size();
+  for (int i = 0; i <= n; ++i) out->push_back(curve(context, at(i)));
+  if (relative > 0.0) {
+    double lx = (*out)[first].x, hx = lx, ly = (*out)[first].y, hy = ly;
+    for (std::size_t k = first; k < out->size(); ++k) {
+      lx = std::min(lx, (*out)[k].x);
+      hx = std::max(hx, (*out)[k].x);
+      ly = std::min(ly, (*out)[k].y);
+      hy = std::max(hy, (*out)[k].y);
+    }
+    const double size = std::max(hx - lx, hy - ly);
+    if (std::isfinite(size)) tolerance = std::max(tolerance, relative * size);
+  }
+  thread_local std::vector<Vec3> ends;  // the curve functions never flatten
+  ends.assign(out->begin() + static_cast<std::ptrdiff_t>(first), out->end());
+  out->resize(first + 1);
+  Flattener flattener{curve, context, tolerance, out};
   for (int i = 0; i < n; ++i) {
-    const double a = t0 + (t1 - t0) * (static_cast<double>(i) / n);
-    const double b = i + 1 == n ? t1 : t0 + (t1 - t0) * (static_cast<double>(i + 1) / n);
-    const Vec3 pb = curve(context, b);
-    flattener.Refine(a, previous, b, pb, curve(context, 0.5 * (a + b)), 0);
-    previous = pb;
+    const double a = at(i);
+    const double b = at(i + 1);
+    flattener.Refine(a, ends[static_cast<std::size_t>(i)], b, ends[static_cast<std::size_t>(i) + 1],
+                     curve(context, 0.5 * (a + b)), 0);
   }
 }
 

@@ -28,7 +28,7 @@ double ParameterOf(double radians, double ratio) {
 }
 
 // The points of one edge in its own direction; empty when it draws nothing.
-std::vector<Vec2> EdgePoints(const HatchEdge& e, double tolerance) {
+std::vector<Vec2> EdgePoints(const HatchEdge& e, double tolerance, double relative) {
   std::vector<Vec2> points;
   switch (e.type) {
     case HatchEdgeType::kLine:
@@ -38,7 +38,8 @@ std::vector<Vec2> EdgePoints(const HatchEdge& e, double tolerance) {
       const double span = Radians(SpanDegrees(e.start_angle, e.end_angle));
       if (!(std::fabs(e.radius) > 0.0) || span == 0.0) break;
       const double start = Radians(e.ccw ? e.start_angle : -e.start_angle);
-      FlattenArc(e.centre, std::fabs(e.radius), start, e.ccw ? span : -span, tolerance, &points);
+      FlattenArc(e.centre, std::fabs(e.radius), start, e.ccw ? span : -span, tolerance, &points,
+                 relative);
       break;
     }
     case HatchEdgeType::kEllipse: {
@@ -57,7 +58,7 @@ std::vector<Vec2> EdgePoints(const HatchEdge& e, double tolerance) {
       std::vector<Vec3> curve;
       const int segments = static_cast<int>(std::ceil(sweep / Radians(kMaxChordDegrees) - 1e-9));
       FlattenCurve([&ellipse](double t) { return EllipsePoint(ellipse, t); }, from,
-                   from + sign * sweep, tolerance, segments, &curve);
+                   from + sign * sweep, tolerance, segments, &curve, relative);
       for (const Vec3& p : curve) points.push_back(Xy(p));
       break;
     }
@@ -71,7 +72,7 @@ std::vector<Vec2> EdgePoints(const HatchEdge& e, double tolerance) {
       usable = usable || (!s.control.empty() && Repair(&s));
       if (!usable) break;
       std::vector<Vec3> curve;
-      FlattenBSpline(s, tolerance, &curve);
+      FlattenBSpline(s, tolerance, &curve, relative);
       for (const Vec3& p : curve) points.push_back(Xy(p));
       break;
     }
@@ -99,10 +100,10 @@ bool Close(std::vector<Vec2>* loop, double tolerance, std::size_t mark) {
 }  // namespace
 
 bool HatchEdgeLoop(const std::vector<HatchEdge>& edges, double tolerance,
-                   std::vector<Vec2>* out) {
+                   std::vector<Vec2>* out, double relative) {
   std::vector<Vec2> loop;
   for (const HatchEdge& edge : edges) {
-    std::vector<Vec2> points = EdgePoints(edge, tolerance);
+    std::vector<Vec2> points = EdgePoints(edge, tolerance, relative);
     if (points.empty()) continue;
     if (loop.empty()) {
       loop = std::move(points);
@@ -127,12 +128,12 @@ bool HatchEdgeLoop(const std::vector<HatchEdge>& edges, double tolerance,
 }
 
 bool HatchPolylineLoop(const std::vector<PolylineVertex>& vertices, double tolerance,
-                       std::vector<Vec2>* out) {
+                       std::vector<Vec2>* out, double relative) {
   std::vector<PolylineVertex> path = vertices;
   while (path.size() >= 2 && path.back().point == path.front().point) path.pop_back();
   std::vector<WideVertex> chords;
   for (PolylineVertex& v : path) v.start_width = v.end_width = 0.0;
-  WidePolylineChords(path, true, tolerance, &chords);
+  WidePolylineChords(path, true, tolerance, &chords, relative);
   const std::size_t mark = out->size();
   for (const WideVertex& v : chords) {
     if (out->size() == mark || !(out->back() == v.point)) out->push_back(v.point);

@@ -44,15 +44,16 @@ struct HatchEdge {
 /// of its ends lies within `tolerance` of an end of the loop; when neither
 /// does, a straight gap joins it. Arcs of radius 0, ellipses without an axis
 /// and splines that cannot be evaluated are left out. False when fewer than
-/// three points remain.
+/// three points remain. `relative`: note [own size], for each curved edge.
 [[nodiscard]] bool HatchEdgeLoop(const std::vector<HatchEdge>& edges, double tolerance,
-                                 std::vector<Vec2>* out);
+                                 std::vector<Vec2>* out, double relative = 0.0);
 
 /// Appends the loop of a polyline path: its segments with bulges as chords
 /// within `tolerance` (and at most 10 degrees each), closed; a last vertex
 /// that repeats the first is dropped. False when fewer than three points
-/// remain.
+/// remain. `relative`: note [own size], for each arc.
 [[nodiscard]] bool HatchPolylineLoop(const std::vector<PolylineVertex>& vertices,
-                                     double tolerance, std::vector<Vec2>* out);
+                                     double tolerance, std::vector<Vec2>* out,
+                                     double relative = 0.0);
 
 }  // namespace orvin::geometry

@@ -7,7 +7,7 @@
 namespace orvin::geometry {
 
 bool LeaderPath(const std::vector<Vec3>& vertices, bool spline, double tolerance,
-                std::vector<Vec3>* out) {
+                std::vector<Vec3>* out, double relative) {
   std::vector<Vec3> points;
   for (const Vec3& v : vertices) {
     if (points.empty() || !(points.back() == v)) points.push_back(v);
@@ -24,7 +24,7 @@ bool LeaderPath(const std::vector<Vec3>& vertices, bool spline, double tolerance
     out->insert(out->end(), points.begin(), points.end());
     return true;
   }
-  FlattenBSpline(curve, tolerance, out);
+  FlattenBSpline(curve, tolerance, out, relative);
   return true;
 }
 

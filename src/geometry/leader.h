@@ -13,9 +13,10 @@ namespace orvin::geometry {
 /// Appends the leader's path: the vertices themselves, or with `spline` the
 /// cubic through them whose end tangents point along the first and the last
 /// segment, flattened within `tolerance`. Consecutive repeated vertices are
-/// dropped. False when fewer than two distinct vertices remain.
+/// dropped. False when fewer than two distinct vertices remain. `relative`:
+/// note [own size].
 [[nodiscard]] bool LeaderPath(const std::vector<Vec3>& vertices, bool spline, double tolerance,
-                              std::vector<Vec3>* out);
+                              std::vector<Vec3>* out, double relative = 0.0);
 
 /// Appends the hook line's end to `vertices`: the last vertex moved by
 /// `length` along `horizontal` (group 211), against it when `reversed`

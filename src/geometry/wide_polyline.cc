@@ -8,7 +8,7 @@ namespace orvin::geometry {
 namespace {
 
 // Appends the pieces of the segment that starts at `v` and ends at `to`.
-void AppendSegment(const PolylineVertex& v, Vec2 to, double tolerance,
+void AppendSegment(const PolylineVertex& v, Vec2 to, double tolerance, double relative,
                    std::vector<WideVertex>* out) {
   const double w0 = v.start_width;
   const double dw = v.end_width - w0;
@@ -18,7 +18,8 @@ void AppendSegment(const PolylineVertex& v, Vec2 to, double tolerance,
   }
   BulgeArc arc;
   const bool bulged = ArcFromBulge(v.point, to, v.bulge, &arc);
-  const int chords = bulged ? ChordCount(arc.radius, arc.sweep, tolerance) : 1;
+  const double own = bulged ? relative * ArcSize(arc.radius, arc.sweep) : 0.0;
+  const int chords = bulged ? ChordCount(arc.radius, arc.sweep, std::max(tolerance, own)) : 1;
   const int n = std::max(chords, TaperSteps(w0, v.end_width, tolerance));
   for (int k = 0; k < n; ++k) {
     const double t = static_cast<double>(k) / n;
@@ -40,7 +41,7 @@ void AppendSegment(const PolylineVertex& v, Vec2 to, double tolerance,
 }  // namespace
 
 void WidePolylineChords(const std::vector<PolylineVertex>& vertices, bool closed,
-                        double tolerance, std::vector<WideVertex>* out) {
+                        double tolerance, std::vector<WideVertex>* out, double relative) {
   const std::size_t count = vertices.size();
   if (count == 0) return;
   if (count == 1) {
@@ -49,7 +50,7 @@ void WidePolylineChords(const std::vector<PolylineVertex>& vertices, bool closed
   }
   const std::size_t segments = closed ? count : count - 1;
   for (std::size_t i = 0; i < segments; ++i) {
-    AppendSegment(vertices[i], vertices[(i + 1) % count].point, tolerance, out);
+    AppendSegment(vertices[i], vertices[(i + 1) % count].point, tolerance, relative, out);
   }
   if (!closed) {
     const PolylineVertex& last = vertices.back();

@@ -31,8 +31,8 @@ struct PolylineVertex {
 /// constant width passes through unchanged, so the result is its own fixed
 /// point. An open polyline ends with its last vertex as given; a closed one
 /// has no repeated first vertex. A zero-length segment stays one vertex at
-/// its start width.
+/// its start width. `relative`: note [own size], for each arc.
 void WidePolylineChords(const std::vector<PolylineVertex>& vertices, bool closed,
-                        double tolerance, std::vector<WideVertex>* out);
+                        double tolerance, std::vector<WideVertex>* out, double relative = 0.0);
 
 }  // namespace orvin::geometry

@@ -113,5 +113,34 @@ TEST(WidePolylineTest, PieceCounts) {
   }
 }
 
+// The floor of an arc's own size (note [own size]) at 1/5000. Bulge 7.7e30
+// over 100 units is a circle of radius 1.9e32 all but closed: at the
+// tolerance alone it takes the most chords an arc may have; at r / 5000 a
+// chord spans 4 asin(0.01) = 0.04 rad, 2 pi / 0.04 = 157.08 so 158. A half
+// circle of radius 100 has the floor 200 / sqrt(2) / 5000 = 0.0283, which
+// beats 0.01 (4 asin(sqrt(0.0283 / 200)) = 0.0476 rad a chord, 66.04 so 67)
+// but not 0.05 (0.0633 rad, 49.67 so 50).
+TEST(WidePolylineTest, OwnSizeFloorBoundsGiantArcs) {
+  const std::vector<PolylineVertex> giant = {{{0, 0}, 7.7e30, 0, 0}, {{100, 0}, 0, 0, 0}};
+  const std::vector<PolylineVertex> half = {{{0, 0}, 1, 0, 0}, {{200, 0}, 0, 0, 0}};
+  const struct {
+    const char* what;
+    const std::vector<PolylineVertex>& in;
+    double tolerance, relative;
+    std::size_t vertices;
+  } cases[] = {
+      {"giant arc, no floor", giant, 0.02, 0.0, kMaxChords + 1},
+      {"giant arc, floor", giant, 0.02, 1.0 / 5000, 159},
+      {"half circle, floor governs", half, 0.01, 1.0 / 5000, 68},
+      {"half circle, tolerance governs", half, 0.05, 1.0 / 5000, 51},
+  };
+  for (const auto& c : cases) {
+    std::vector<WideVertex> out;
+    WidePolylineChords(c.in, false, c.tolerance, &out, c.relative);
+    EXPECT_EQ(out.size(), c.vertices) << c.what;
+    EXPECT_EQ(out.back().point, c.in.back().point) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace orvin::geometry

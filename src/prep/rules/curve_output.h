@@ -17,8 +17,16 @@ namespace orvin::prep {
 /// extent (the larger side) of the main drawing's geometry. While the
 /// extents are still being gathered, or when they are a single point, the
 /// curve's own `size` stands in for the extent, and no tolerance goes below
-/// size / 10^9.
+/// size / 10^9. The flattening then keeps it no finer than kOwnSizeFloor of
+/// each curve's own size.
 double ChordTolerance(const RuleContext& context, double size);
+
+/// The floor, relative to a curve's own size, that the rules give the
+/// flattening functions (note [own size]): no curve is cut finer than 1/5000
+/// of itself, whatever the tolerance. The extents, and so the tolerance of
+/// 1/5000 of them, hold each curve of the drawing once they are complete,
+/// but not while the first pass gathers them, nor for curves in blocks.
+inline constexpr double kOwnSizeFloor = 1.0 / 5000.0;
 
 /// The extrusion of the part [from, to) of `entity` (210, 220, 230), (0,0,1)
 /// when absent.

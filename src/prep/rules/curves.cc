@@ -215,7 +215,8 @@ void EmitPolyline(RuleContext& context, const Entity& polyline) {
       size = std::max({size, std::fabs(v.vertex.point.x), std::fabs(v.vertex.point.y)});
     }
     std::vector<geometry::WideVertex> wide;
-    geometry::WidePolylineChords(vertices, closed, ChordTolerance(context, size), &wide);
+    geometry::WidePolylineChords(vertices, closed, ChordTolerance(context, size), &wide,
+                                 kOwnSizeFloor);
     const std::string layer(polyline.text(1));
     for (const geometry::WideVertex& w : wide) {
       const Vec2 p = ToWorld(extrusion, world, down, w.point, elevation);

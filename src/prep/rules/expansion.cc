@@ -239,7 +239,7 @@ void TransformSink::Curve() {
   const double tolerance = ChordTolerance(context_, radius * stretch) / std::max(stretch, 1e-300);
   std::vector<Vec2> points;
   geometry::FlattenArc(geometry::Xy(centre), radius, geometry::Radians(start),
-                       geometry::Radians(sweep), tolerance, &points);
+                       geometry::Radians(sweep), tolerance, &points, kOwnSizeFloor);
   if (!arc && points.size() > 1) points.pop_back();  // closed: the first point again
   const std::string layer(buffer_.TextOr(8, "0"));
   made_.Clear();
@@ -368,7 +368,7 @@ void TransformSink::FlattenedPolyline() {
     const double tolerance = ChordTolerance(context_, chord * stretch) / std::max(stretch, 1e-300);
     chords.clear();
     geometry::FlattenBulge(geometry::Xy(v.point), geometry::Xy(w.point), v.bulge, v.start_width,
-                           v.end_width, tolerance, &chords);
+                           v.end_width, tolerance, &chords, kOwnSizeFloor);
     for (const geometry::WideVertex& c : chords) {
       AddVertex(made_, layer, {c.point.x, c.point.y, v.point.z}, v.with_z, c.start_width, c.end_width);
     }

@@ -95,7 +95,8 @@ void EllipseRule(RuleContext& context, const Entity& entity) {
                       "merges it into the entity before (or stops when it comes first)",
                       "writes a polyline within the chord tolerance");
   std::vector<Vec3> points;
-  geometry::FlattenEllipse(ellipse, start, end, ChordTolerance(context, radius), &points);
+  geometry::FlattenEllipse(ellipse, start, end, ChordTolerance(context, radius), &points,
+                           kOwnSizeFloor);
   if (full && points.size() > 1) points.pop_back();
   EmitPoints(context, entity, Flat(points), full);
 }
@@ -148,7 +149,7 @@ void SplineRule(RuleContext& context, const Entity& entity) {
                       "merges it into the entity before (or stops when it comes first)",
                       "writes a polyline within the chord tolerance");
   std::vector<Vec3> points;
-  geometry::FlattenBSpline(spline, ChordTolerance(context, size), &points);
+  geometry::FlattenBSpline(spline, ChordTolerance(context, size), &points, kOwnSizeFloor);
   EmitPoints(context, entity, Flat(points), false);
 }
 
@@ -316,7 +317,8 @@ void HatchRule(RuleContext& context, const Entity& entity) {
         size = std::max({size, std::fabs(v.point.x), std::fabs(v.point.y)});
         vertices.push_back(v);
       }
-      ok = geometry::HatchPolylineLoop(vertices, ChordTolerance(context, size), &loop);
+      ok = geometry::HatchPolylineLoop(vertices, ChordTolerance(context, size), &loop,
+                                       kOwnSizeFloor);
     } else {
       const long edge_count = in.Int(93, 0);
       edges.clear();
@@ -328,7 +330,7 @@ void HatchRule(RuleContext& context, const Entity& entity) {
         ReadEdge(in, &edge, &size);
         edges.push_back(std::move(edge));
       }
-      ok = geometry::HatchEdgeLoop(edges, ChordTolerance(context, size), &loop);
+      ok = geometry::HatchEdgeLoop(edges, ChordTolerance(context, size), &loop, kOwnSizeFloor);
     }
     if (!ok) continue;
     if (!world) {
@@ -368,7 +370,7 @@ void LeaderRule(RuleContext& context, const Entity& entity) {
   }
   std::vector<Vec3> path;
   if (!geometry::LeaderPath(vertices, entity.IntOr(72, 0) == 1,
-                            ChordTolerance(context, SizeOf(vertices)), &path)) {
+                            ChordTolerance(context, SizeOf(vertices)), &path, kOwnSizeFloor)) {
     context.report.Note(Rule::kLeaders, entity.first_line(), "LEADER without a path",
                         "merges it into the entity before (or stops when it comes first)",
                         "drops it");

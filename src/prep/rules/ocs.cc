@@ -105,7 +105,7 @@ void EmitTiltedArc(RuleContext& context, const Entity& entity, Vec3 extrusion, d
   const double radius = entity.RealOr(40, 0.0);
   std::vector<Vec2> points;
   geometry::FlattenArc(geometry::Xy(centre), radius, start, sweep,
-                       ChordTolerance(context, radius), &points);
+                       ChordTolerance(context, radius), &points, kOwnSizeFloor);
   if (closed && points.size() > 1) points.pop_back();
   for (Vec2& p : points) p = geometry::Xy(geometry::OcsToWorld(extrusion, geometry::Lift(p, centre.z)));
   EmitPoints(context, entity, points, closed);
