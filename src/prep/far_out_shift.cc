@@ -25,8 +25,16 @@ bool ParseOffsetComment(std::string_view text, double* x, double* y) {
   constexpr std::string_view kWord = "offset ";
   if (text.substr(0, kWord.size()) != kWord) return false;
   text.remove_prefix(kWord.size());
-  if (!TakeReal(&text, x) || text.empty() || text.front() != ' ' || !TakeReal(&text, y)) return false;
-  return text.empty();
+  // Read aside: a comment that is no offset leaves the one read before.
+  double vx;
+  double vy;
+  if (!TakeReal(&text, &vx) || text.empty() || text.front() != ' ' || !TakeReal(&text, &vy) ||
+      !text.empty()) {
+    return false;
+  }
+  *x = vx;
+  *y = vy;
+  return true;
 }
 
 std::string OffsetCommentText(double x, double y) {

@@ -248,6 +248,16 @@ TEST(Outputs, PointsWithRepeatedCodes) {
                                       "0\nPOINT\n10\n12.3\n0\nENDSEC\n0\nEOF\n"));
 }
 
+// A comment that starts like an offset but is none ("offset 10", no y)
+// is kept as a comment and leaves the offset read before it alone.
+TEST(Outputs, CommentLikeAnOffset) {
+  const std::string output = Normalize(
+      "0\nSECTION\n2\nENTITIES\n999\noffset 100 200\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n"
+      "999\noffset 10\n0\nENDSEC\n0\nEOF\n");
+  ExpectSound("comment like an offset", output);
+  EXPECT_NE(output.find("ENTITIES\n 999\noffset 100 200\n"), std::string::npos) << output;
+}
+
 // An ATTRIB written as TEXT stands in the space of its INSERT, whatever its
 // own 67 says.
 TEST(Outputs, AttribTextInTheSpaceOfItsInsert) {
