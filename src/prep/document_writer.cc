@@ -40,6 +40,13 @@ void FeedBody(const Block& block, RuleContext& context) {
   assembler.Finish();
 }
 
+bool IsPrintableAscii(std::string_view text) {
+  for (const char c : text) {
+    if (c <= ' ' || c > '~') return false;
+  }
+  return !text.empty();
+}
+
 }  // namespace
 
 void ProcessBlockBodies(Document& document, RuleContext& context) {
@@ -57,6 +64,14 @@ void WriteHeaderSection(const Document& document, SubsetWriter& writer, Report& 
   std::string folded;
   std::string written;
   for (const Entity& variable : document.header) {
+    // A variable's name is printable ASCII; a name of other bytes is damage
+    // that no reader can look up, and whose text the code-page rules would
+    // rewrite differently from pass to pass.
+    if (!IsPrintableAscii(variable.text(0))) {
+      report.Note(Rule::kHeader, variable.first_line(), "variable with a name of other than printable ASCII",
+                  "reads it under that name", "drops it");
+      continue;
+    }
     // Variables are told apart by the name as it is written.
     SubsetText(variable.text(0), SubsetWriter::ValueLimit(9), &written);
     const std::string_view name = written;

@@ -258,6 +258,17 @@ TEST(Outputs, CommentLikeAnOffset) {
   EXPECT_NE(output.find("ENTITIES\n 999\noffset 100 200\n"), std::string::npos) << output;
 }
 
+// A header variable whose name is not printable ASCII is dropped: its bytes
+// would be read back through the output's code page as other text.
+TEST(Outputs, HeaderVariableNamedInOtherBytes) {
+  const std::string output = Normalize(
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$HYPE\x9b" "J\xc5\xc2\xb1LINK\n1\nX\n"
+      "9\n$LIMMAX\n10\n420.0\n20\n297.0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+  ExpectSound("header variable named in other bytes", output);
+  EXPECT_EQ(output.find("$HYPE"), std::string::npos) << output;
+  EXPECT_NE(output.find("  9\n$LIMMAX\n 10\n420.0\n 20\n297.0\n"), std::string::npos) << output;
+}
+
 // An ATTRIB written as TEXT stands in the space of its INSERT, whatever its
 // own 67 says.
 TEST(Outputs, AttribTextInTheSpaceOfItsInsert) {
