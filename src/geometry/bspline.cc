@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "geometry/arcs.h"
 #include "geometry/flatten.h"
 
 namespace orvin::geometry {
@@ -197,13 +198,27 @@ void FlattenBSpline(const BSpline& s, double tolerance, std::vector<Vec3>* out,
                     double relative) {
   const int p = s.degree;
   const int count = ControlCount(s);
+  // note [spline budget]: the halvings of each span are bounded so that the
+  // whole curve stays within kMaxChords points (4 intervals a span, each
+  // halved at most `depth` times), however many spans it has. A span's own
+  // size is judged on points of the curve, which wild control points can
+  // keep small while the span swings far out; without the bound such a span
+  // alone could take 4 x 2^16 points. A curve drawn within the tolerance
+  // needs a handful of halvings per span and never meets the bound.
+  int spans = 0;
+  for (int k = p; k < count; ++k) {
+    if (s.knots[static_cast<std::size_t>(k + 1)] > s.knots[static_cast<std::size_t>(k)]) ++spans;
+  }
+  int depth = kMaxFlattenDepth;
+  while (depth > 2 && 4.0 * spans * std::ldexp(1.0, depth) > kMaxChords) --depth;
   bool first = true;
   for (int k = p; k < count; ++k) {
     const double a = s.knots[static_cast<std::size_t>(k)];
     const double b = s.knots[static_cast<std::size_t>(k + 1)];
     if (!(b > a)) continue;
     const std::size_t mark = out->size();
-    FlattenCurve([&s](double u) { return Evaluate(s, u); }, a, b, tolerance, 4, out, relative);
+    FlattenCurve([&s](double u) { return Evaluate(s, u); }, a, b, tolerance, 4, out, relative,
+                 depth);
     // Each span after the first starts where the previous one ended.
     if (!first) out->erase(out->begin() + static_cast<std::ptrdiff_t>(mark));
     first = false;

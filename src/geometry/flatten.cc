@@ -11,6 +11,7 @@ struct Flattener {
   CurveFunction curve;
   const void* context;
   double tolerance;
+  int max_depth;
   std::vector<Vec3>* out;
 
   bool Close(Vec3 p, Vec3 a, Vec3 b) const { return DistanceToSegment(p, a, b) <= tolerance; }
@@ -20,7 +21,7 @@ struct Flattener {
     const double m = 0.5 * (a + b);
     const Vec3 q1 = curve(context, 0.5 * (a + m));
     const Vec3 q3 = curve(context, 0.5 * (m + b));
-    if (depth >= kMaxFlattenDepth ||
+    if (depth >= max_depth ||
         (Close(pm, pa, pb) && Close(q1, pa, pb) && Close(q3, pa, pb))) {
       out->push_back(pb);
       return;
@@ -42,7 +43,7 @@ double DistanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
 
 void FlattenCurve(CurveFunction curve, const void* context, double t0, double t1,
                   double tolerance, int initial_segments, std::vector<Vec3>* out,
-                  double relative) {
+                  double relative, int max_depth) {
   const int n = std::max(1, initial_segments);
   const auto at = [&](int i) {
     return i == n ? t1 : t0 + (t1 - t0) * (static_cast<double>(i) / n);
@@ -65,7 +66,7 @@ void FlattenCurve(CurveFunction curve, const void* context, double t0, double t1
   thread_local std::vector<Vec3> ends;  // the curve functions never flatten
   ends.assign(out->begin() + static_cast<std::ptrdiff_t>(first), out->end());
   out->resize(first + 1);
-  Flattener flattener{curve, context, tolerance, out};
+  Flattener flattener{curve, context, tolerance, std::min(max_depth, kMaxFlattenDepth), out};
   for (int i = 0; i < n; ++i) {
     const double a = at(i);
     const double b = at(i + 1);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/arcs.h"
 #include "geometry/flatten.h"
 
 namespace orvin::geometry {
@@ -82,6 +83,23 @@ TEST(BSplineTest, FlatteningFollowsTheCurve) {
       nearest = std::min(nearest, DistanceToSegment(q, points[k - 1], points[k]));
     }
     EXPECT_LE(nearest, tolerance) << i;
+  }
+}
+
+// A curve that no tolerance can follow (a tolerance of nothing, control
+// points swinging far out) still ends within kMaxChords points, whatever its
+// number of spans: every span halved to the last level would give 4 x 2^16.
+TEST(BSplineTest, FlatteningIsBoundedWhateverTheSpans) {
+  for (const int spans : {1, 8, 300}) {
+    BSpline s;
+    for (int i = 0; i < spans + 3; ++i) {
+      s.control.push_back({static_cast<double>(i), (i % 2 == 0 ? 1e20 : -1e20), 0.0});
+    }
+    ASSERT_TRUE(Repair(&s));
+    std::vector<Vec3> points;
+    FlattenBSpline(s, 0.0, &points);
+    EXPECT_LE(points.size(), static_cast<std::size_t>(kMaxChords) + 1 + 16 * spans) << spans << " spans";
+    EXPECT_GE(points.size(), static_cast<std::size_t>(4 * spans + 1)) << spans << " spans";
   }
 }
 
