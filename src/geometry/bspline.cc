@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 
-#include "geometry/arcs.h"
 #include "geometry/flatten.h"
 
 namespace orvin::geometry {
@@ -199,8 +198,9 @@ void FlattenBSpline(const BSpline& s, double tolerance, std::vector<Vec3>* out,
   const int p = s.degree;
   const int count = ControlCount(s);
   // note [spline budget]: the halvings of each span are bounded so that the
-  // whole curve stays within kMaxChords points (4 intervals a span, each
-  // halved at most `depth` times), however many spans it has. A span's own
+  // whole curve stays within kMaxSplinePoints points (4 intervals a span,
+  // each halved at most `depth` times, and at least twice), however many
+  // spans it has. A span's own
   // size is judged on points of the curve, which wild control points can
   // keep small while the span swings far out; without the bound such a span
   // alone could take 4 x 2^16 points. A curve drawn within the tolerance
@@ -210,7 +210,7 @@ void FlattenBSpline(const BSpline& s, double tolerance, std::vector<Vec3>* out,
     if (s.knots[static_cast<std::size_t>(k + 1)] > s.knots[static_cast<std::size_t>(k)]) ++spans;
   }
   int depth = kMaxFlattenDepth;
-  while (depth > 2 && 4.0 * spans * std::ldexp(1.0, depth) > kMaxChords) --depth;
+  while (depth > 2 && 4.0 * spans * std::ldexp(1.0, depth) > kMaxSplinePoints) --depth;
   bool first = true;
   for (int k = p; k < count; ++k) {
     const double a = s.knots[static_cast<std::size_t>(k)];

@@ -11,6 +11,10 @@
 namespace orvin::geometry {
 
 /// A B-spline; `weights` empty means every weight is 1.
+/// The most points FlattenBSpline gives one curve, apart from the 16 a span
+/// may always take (note [spline budget]).
+inline constexpr int kMaxSplinePoints = 1 << 12;
+
 struct BSpline {
   int degree = 3;
   std::vector<double> knots;

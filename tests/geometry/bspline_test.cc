@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "geometry/arcs.h"
 #include "geometry/flatten.h"
 
 namespace orvin::geometry {
@@ -87,7 +86,7 @@ TEST(BSplineTest, FlatteningFollowsTheCurve) {
 }
 
 // A curve that no tolerance can follow (a tolerance of nothing, control
-// points swinging far out) still ends within kMaxChords points, whatever its
+// points swinging far out) still ends within kMaxSplinePoints, whatever its
 // number of spans: every span halved to the last level would give 4 x 2^16.
 TEST(BSplineTest, FlatteningIsBoundedWhateverTheSpans) {
   for (const int spans : {1, 8, 300}) {
@@ -98,7 +97,7 @@ TEST(BSplineTest, FlatteningIsBoundedWhateverTheSpans) {
     ASSERT_TRUE(Repair(&s));
     std::vector<Vec3> points;
     FlattenBSpline(s, 0.0, &points);
-    EXPECT_LE(points.size(), static_cast<std::size_t>(kMaxChords) + 1 + 16 * spans) << spans << " spans";
+    EXPECT_LE(points.size(), static_cast<std::size_t>(kMaxSplinePoints) + 1 + 16 * spans) << spans << " spans";
     EXPECT_GE(points.size(), static_cast<std::size_t>(4 * spans + 1)) << spans << " spans";
   }
 }
