@@ -23,13 +23,14 @@
 namespace orvin::geometry {
 namespace {
 
-constexpr const char* kPython = "/usr/bin/python3";
+// The Python that the build found able to import ezdxf; empty without one.
+constexpr const char* kPython = ORVIN_PYTHON;
 
 // Runs `script` with the reference reader; the numbers it prints, or empty
 // with `*skip` set when the reader is not there.
 std::vector<double> RunReference(const std::string& script, std::string* skip) {
-  if (access(kPython, X_OK) != 0) {
-    *skip = "no /usr/bin/python3";
+  if (kPython[0] == '\0' || access(kPython, X_OK) != 0) {
+    *skip = "no python3 that imports ezdxf";
     return {};
   }
   char path[] = "/tmp/orvin_geometry_reference_XXXXXX";
