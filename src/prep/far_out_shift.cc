@@ -1,11 +1,11 @@
 #include "prep/far_out_shift.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 
 #include "geometry/far_out.h"
 #include "prep/rules/expansion.h"
+#include "prep/value_text.h"
 
 namespace orvin::prep {
 namespace {
@@ -13,10 +13,7 @@ namespace {
 /// One finite real at the start of `text`, blanks before it skipped.
 bool TakeReal(std::string_view* text, double* value) {
   while (!text->empty() && text->front() == ' ') text->remove_prefix(1);
-  const auto result = std::from_chars(text->data(), text->data() + text->size(), *value);
-  if (result.ec != std::errc() || !std::isfinite(*value)) return false;
-  text->remove_prefix(static_cast<std::size_t>(result.ptr - text->data()));
-  return true;
+  return TakeFiniteReal(text, value);
 }
 
 }  // namespace

@@ -1,47 +1,185 @@
 #include "prep/prep_options.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
+#include <getopt.h>
+
+#include <array>
+#include <cstddef>
+#include <span>
 #include <string_view>
+#include <vector>
+
+#include "prep/value_text.h"
 
 namespace orvin::prep {
 namespace {
 
-/// Splits "--name=value" into name and value; `has_value` tells whether "=" stood.
-void SplitLong(std::string_view arg, std::string_view* name, std::string_view* value,
-               bool* has_value) {
-  const std::size_t eq = arg.find('=');
-  *has_value = eq != std::string_view::npos;
-  *name = arg.substr(0, eq);
-  *value = *has_value ? arg.substr(eq + 1) : std::string_view();
+using platform::ParseOutcome;
+
+/// One word of an enumerated option and the value it stands for.
+template <typename Value>
+struct Choice {
+  std::string_view word;
+  Value value;
+};
+
+constexpr Choice<ReportForm> kReportChoices[] = {{"text", ReportForm::kText},
+                                                 {"json", ReportForm::kJson}};
+constexpr Choice<AttribMode> kAttribChoices[] = {
+    {"text", AttribMode::kText}, {"note", AttribMode::kNote}, {"drop", AttribMode::kDrop}};
+constexpr Choice<ExplodeMode> kExplodeChoices[] = {{"nonuniform", ExplodeMode::kNonuniform},
+                                                   {"never", ExplodeMode::kNever},
+                                                   {"always", ExplodeMode::kAlways}};
+constexpr Choice<DimensionMode> kDimensionChoices[] = {{"block", DimensionMode::kBlock},
+                                                       {"keep", DimensionMode::kKeep}};
+constexpr Choice<ShiftMode> kShiftChoices[] = {{"auto", ShiftMode::kAuto}, {"none", ShiftMode::kNone}};
+
+/// "a, b or c": the words of `choices`, then `last` when given.
+template <typename Value>
+std::string ChoiceList(std::span<const Choice<Value>> choices, std::string_view last = {}) {
+  std::vector<std::string_view> words;
+  for (const Choice<Value>& choice : choices) words.push_back(choice.word);
+  if (!last.empty()) words.push_back(last);
+  std::string list;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) list += i + 1 == words.size() ? " or " : ", ";
+    list += words[i];
+  }
+  return list;
 }
 
-/// One finite real that fills `text`.
-bool ParseShiftValue(std::string_view text, double* out) {
+/// Sets `*out` to the value of the word `value` of `choices`; false when it
+/// names none.
+template <typename Value>
+bool FindChoice(std::span<const Choice<Value>> choices, std::string_view value, Value* out) {
+  for (const Choice<Value>& choice : choices) {
+    if (choice.word == value) {
+      *out = choice.value;
+      return true;
+    }
+  }
+  return false;
+}
+
+/// An enumerated option: `value` one of the words of `choices`.
+template <typename Value, std::size_t kSize>
+bool Choose(const Choice<Value> (&choices)[kSize], std::string_view option, std::string_view value,
+            Value* out, std::string* error) {
+  if (FindChoice(std::span<const Choice<Value>>(choices), value, out)) return true;
+  *error = "--" + std::string(option) + " takes " + ChoiceList(std::span<const Choice<Value>>(choices)) +
+           ", not " + std::string(value);
+  return false;
+}
+
+/// One finite real that fills `text`, a sign allowed.
+bool WholeReal(std::string_view text, double* out) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), *out);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(*out);
+  return TakeFiniteReal(&text, out) && text.empty();
 }
 
 /// --shift=auto|none|X,Y.
 bool ParseShift(std::string_view value, RuleOptions* rules, std::string* error) {
-  if (value == "auto") {
-    rules->shift = ShiftMode::kAuto;
-    return true;
-  }
-  if (value == "none") {
-    rules->shift = ShiftMode::kNone;
-    return true;
-  }
+  if (FindChoice(std::span<const Choice<ShiftMode>>(kShiftChoices), value, &rules->shift)) return true;
   const std::size_t comma = value.find(',');
-  if (comma != std::string_view::npos && ParseShiftValue(value.substr(0, comma), &rules->shift_x) &&
-      ParseShiftValue(value.substr(comma + 1), &rules->shift_y)) {
+  if (comma != std::string_view::npos && WholeReal(value.substr(0, comma), &rules->shift_x) &&
+      WholeReal(value.substr(comma + 1), &rules->shift_y)) {
     rules->shift = ShiftMode::kGiven;
     return true;
   }
-  *error = "--shift takes auto, none or X,Y, not " + std::string(value);
+  *error = "--shift takes " + ChoiceList(std::span<const Choice<ShiftMode>>(kShiftChoices), "X,Y") +
+           ", not " + std::string(value);
   return false;
+}
+
+/// --chord-tolerance=D, a positive number.
+bool ParseTolerance(std::string_view value, RuleOptions* rules, std::string* error) {
+  double tolerance = 0.0;
+  if (WholeReal(value, &tolerance) && tolerance > 0.0) {
+    rules->chord_tolerance = tolerance;
+    return true;
+  }
+  *error = "--chord-tolerance takes a positive number, not " + std::string(value);
+  return false;
+}
+
+/// What one option does with its value (nullptr when none was given);
+/// false with `*error` set when the value is not one it takes.
+using OptionAction = bool (*)(const char* value, PrepOptions* options, std::string* error);
+
+/// One long option: its name, whether it takes a value (no_argument,
+/// required_argument, optional_argument) and what it does.
+struct OptionRule {
+  const char* name;
+  int takes;
+  OptionAction action;
+};
+
+// note [option table]: every option is one row here, in the order of
+// --help; getopt_long's table is made from it, each option's value its row
+// number past the byte range, and "-o" is the one short form (of --output).
+// --help and --version only note that they were asked for: after every
+// other word has been read, --help goes before --version and both before
+// the checks of the input and output.
+constexpr OptionRule kOptionRules[] = {
+    {"output", required_argument,
+     [](const char* v, PrepOptions* o, std::string*) { o->output = v; return true; }},
+    {"report", optional_argument,
+     [](const char* v, PrepOptions* o, std::string* e) {
+       return Choose(kReportChoices, "report", v == nullptr ? "text" : v, &o->report, e);
+     }},
+    {"explain", no_argument, [](const char*, PrepOptions* o, std::string*) { return o->explain = true; }},
+    {"layers", no_argument, [](const char*, PrepOptions* o, std::string*) { return o->layers = true; }},
+    {"response-template", required_argument,
+     [](const char* v, PrepOptions* o, std::string*) { o->response_template = v; return true; }},
+    {"attribs", required_argument,
+     [](const char* v, PrepOptions* o, std::string* e) {
+       return Choose(kAttribChoices, "attribs", v, &o->rules.attribs, e);
+     }},
+    {"explode", required_argument,
+     [](const char* v, PrepOptions* o, std::string* e) {
+       return Choose(kExplodeChoices, "explode", v, &o->rules.explode, e);
+     }},
+    {"dimensions", required_argument,
+     [](const char* v, PrepOptions* o, std::string* e) {
+       return Choose(kDimensionChoices, "dimensions", v, &o->rules.dimensions, e);
+     }},
+    {"shift", required_argument,
+     [](const char* v, PrepOptions* o, std::string* e) { return ParseShift(v, &o->rules, e); }},
+    {"keep-paper-space", no_argument,
+     [](const char*, PrepOptions* o, std::string*) { return o->rules.keep_paper_space = true; }},
+    {"chord-tolerance", required_argument,
+     [](const char* v, PrepOptions* o, std::string* e) { return ParseTolerance(v, &o->rules, e); }},
+    {"crlf", no_argument, [](const char*, PrepOptions* o, std::string*) { return o->crlf = true; }},
+    {"help", no_argument, [](const char*, PrepOptions* o, std::string*) { return o->help = true; }},
+    {"version", no_argument, [](const char*, PrepOptions* o, std::string*) { return o->version = true; }},
+};
+constexpr std::size_t kOptionCount = std::size(kOptionRules);
+constexpr int kFirstLongValue = 256;
+
+/// getopt_long's table of the rows of kOptionRules, ending in a zero row.
+std::array<option, kOptionCount + 1> LongOptions() {
+  std::array<option, kOptionCount + 1> table{};
+  for (std::size_t i = 0; i < kOptionCount; ++i) {
+    table[i] = {kOptionRules[i].name, kOptionRules[i].takes, nullptr, kFirstLongValue + static_cast<int>(i)};
+  }
+  return table;
+}
+
+/// The row of the value getopt_long returned, or nullptr.
+const OptionRule* RuleOf(int value) {
+  if (value == 'o') return &kOptionRules[0];
+  const int row = value - kFirstLongValue;
+  return row >= 0 && row < static_cast<int>(kOptionCount) ? &kOptionRules[row] : nullptr;
+}
+
+/// The message for what getopt_long refused (':' a missing value, '?' an
+/// unknown option or a value given to an option that takes none): `word` is
+/// the word it last read, `found` the option it recognised (optopt; 0 for an
+/// unknown long option).
+std::string Refusal(int result, std::string_view word, int found) {
+  if (result == ':') return "option " + std::string(found == 'o' ? "-o" : word) + " needs a value";
+  if (found >= kFirstLongValue) return "option --" + std::string(RuleOf(found)->name) + " takes no value";
+  if (found != 0) return "unknown option -" + std::string(1, static_cast<char>(found));
+  return "unknown option " + std::string(word.substr(0, word.find('=')));
 }
 
 }  // namespace
@@ -85,155 +223,53 @@ const char* PrepUsage() {
          "Exit status: 0 written, 1 input or output error, 2 usage error.\n";
 }
 
-bool ParsePrepOptions(int argc, const char* const* argv, PrepOptions* options, std::string* error) {
-  bool inputs_only = false;
-  bool have_input = false;
-  for (int i = 0; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto next_value = [&](std::string_view what, std::string* out) {
-      if (i + 1 >= argc) {
-        *error = "option " + std::string(what) + " needs a value";
-        return false;
-      }
-      *out = argv[++i];
-      return true;
-    };
-    if (inputs_only || arg == "-" || arg.empty() || arg[0] != '-') {
-      if (have_input) {
-        *error = "more than one input: " + std::string(arg);
-        return false;
-      }
-      options->input = arg;
-      have_input = true;
-      continue;
-    }
-    if (arg == "--") {
-      inputs_only = true;
-      continue;
-    }
-    if (arg == "-o") {
-      if (!next_value("-o", &options->output)) return false;
-      continue;
-    }
-    if (arg.size() > 2 && arg[1] == 'o') {
-      options->output = arg.substr(2);
-      continue;
-    }
-    if (arg.substr(0, 2) != "--") {
-      *error = "unknown option " + std::string(arg);
+ParseOutcome ParsePrepOptions(int argc, const char* const* argv, PrepOptions* options, std::string* error) {
+  // getopt_long reads main()'s argv: a copy after a program name of its
+  // own. The leading '-' returns each input in its place (as 1), whatever
+  // POSIXLY_CORRECT says; the ':' reports a missing value apart.
+  std::vector<char*> words{const_cast<char*>("orvin-prep")};
+  for (int i = 0; i < argc; ++i) words.push_back(const_cast<char*>(argv[i]));
+  words.push_back(nullptr);
+  const std::array<option, kOptionCount + 1> long_options = LongOptions();
+  const int count = argc + 1;
+  const char* input = nullptr;
+  auto take_input = [&](const char* word) {
+    if (input != nullptr) {
+      *error = "more than one input: " + std::string(word);
       return false;
     }
-    std::string_view name;
-    std::string_view value;
-    bool has_value;
-    SplitLong(arg, &name, &value, &has_value);
-    auto value_of = [&](std::string* out) {
-      if (has_value) {
-        *out = value;
-        return true;
-      }
-      return next_value(name, out);
-    };
-    auto flag = [&](bool* out) {
-      if (has_value) {
-        *error = "option " + std::string(name) + " takes no value";
-        return false;
-      }
-      *out = true;
-      return true;
-    };
-    bool ok = true;
-    if (name == "--output") {
-      ok = value_of(&options->output);
-    } else if (name == "--response-template") {
-      ok = value_of(&options->response_template);
-    } else if (name == "--report") {
-      if (!has_value || value == "text") {
-        options->report = ReportForm::kText;
-      } else if (value == "json") {
-        options->report = ReportForm::kJson;
-      } else {
-        *error = "--report takes text or json, not " + std::string(value);
-        return false;
-      }
-    } else if (name == "--attribs") {
-      std::string mode;
-      ok = value_of(&mode);
-      if (ok && mode == "text") {
-        options->rules.attribs = AttribMode::kText;
-      } else if (ok && mode == "note") {
-        options->rules.attribs = AttribMode::kNote;
-      } else if (ok && mode == "drop") {
-        options->rules.attribs = AttribMode::kDrop;
-      } else if (ok) {
-        *error = "--attribs takes text, note or drop, not " + mode;
-        return false;
-      }
-    } else if (name == "--chord-tolerance") {
-      std::string number;
-      ok = value_of(&number);
-      char* end = nullptr;
-      const double tolerance = ok ? std::strtod(number.c_str(), &end) : 0.0;
-      if (ok && (number.empty() || *end != '\0' || !(tolerance > 0.0) || !std::isfinite(tolerance))) {
-        *error = "--chord-tolerance takes a positive number, not " + number;
-        return false;
-      }
-      if (ok) options->rules.chord_tolerance = tolerance;
-    } else if (name == "--explode") {
-      std::string mode;
-      ok = value_of(&mode);
-      if (ok && mode == "nonuniform") {
-        options->rules.explode = ExplodeMode::kNonuniform;
-      } else if (ok && mode == "never") {
-        options->rules.explode = ExplodeMode::kNever;
-      } else if (ok && mode == "always") {
-        options->rules.explode = ExplodeMode::kAlways;
-      } else if (ok) {
-        *error = "--explode takes nonuniform, never or always, not " + mode;
-        return false;
-      }
-    } else if (name == "--dimensions") {
-      std::string mode;
-      ok = value_of(&mode);
-      if (ok && mode == "block") {
-        options->rules.dimensions = DimensionMode::kBlock;
-      } else if (ok && mode == "keep") {
-        options->rules.dimensions = DimensionMode::kKeep;
-      } else if (ok) {
-        *error = "--dimensions takes block or keep, not " + mode;
-        return false;
-      }
-    } else if (name == "--shift") {
-      std::string shift;
-      ok = value_of(&shift) && ParseShift(shift, &options->rules, error);
-    } else if (name == "--explain") {
-      ok = flag(&options->explain);
-    } else if (name == "--layers") {
-      ok = flag(&options->layers);
-    } else if (name == "--keep-paper-space") {
-      ok = flag(&options->rules.keep_paper_space);
-    } else if (name == "--crlf") {
-      ok = flag(&options->crlf);
-    } else if (name == "--help") {
-      ok = flag(&options->help);
-    } else if (name == "--version") {
-      ok = flag(&options->version);
-    } else {
-      *error = "unknown option " + std::string(name);
-      return false;
+    input = word;
+    return true;
+  };
+  opterr = 0;
+  optind = 0;  // glibc: start afresh, as for a new command line
+  for (int c; (c = getopt_long(count, words.data(), "-:o:", long_options.data(), nullptr)) != -1;) {
+    if (c == 1) {
+      if (!take_input(optarg)) return ParseOutcome::kUsageError;
+      continue;
     }
-    if (!ok) return false;
+    const OptionRule* rule = RuleOf(c);
+    if (rule == nullptr) {
+      *error = Refusal(c, words[static_cast<std::size_t>(optind) - 1], optopt);
+      return ParseOutcome::kUsageError;
+    }
+    if (!rule->action(optarg, options, error)) return ParseOutcome::kUsageError;
   }
-  if (options->help || options->version) return true;
-  if (!have_input) {
+  for (int i = optind; i < count; ++i) {  // the words after "--"
+    if (!take_input(words[static_cast<std::size_t>(i)])) return ParseOutcome::kUsageError;
+  }
+  if (options->help) return ParseOutcome::kHelp;
+  if (options->version) return ParseOutcome::kVersion;
+  if (input == nullptr) {
     *error = "no input file";
-    return false;
+    return ParseOutcome::kUsageError;
   }
+  options->input = input;
   if (options->output.empty()) {
     *error = "empty output name";
-    return false;
+    return ParseOutcome::kUsageError;
   }
-  return true;
+  return ParseOutcome::kRun;
 }
 
 }  // namespace orvin::prep

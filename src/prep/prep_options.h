@@ -1,9 +1,12 @@
-// The command line of orvin-prep: GNU-style long options, "-" for standard
-// input or output, and the usage text of --help.
+// The command line of orvin-prep: GNU-style long options (getopt_long, from
+// one table of options and a table of words for each enumerated one), "-"
+// for standard input or output, and the usage text of --help.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "platform/parse_outcome.h"
 #include "prep/rule_engine.h"
 
 namespace orvin::prep {
@@ -20,15 +23,15 @@ struct PrepOptions {
   bool explain = false;
   bool layers = false;
   bool crlf = false;
-  bool help = false;
-  bool version = false;
+  bool help = false;     ///< asked for; the parse outcome tells what runs
+  bool version = false;  ///< asked for; the parse outcome tells what runs
   RuleOptions rules;
 };
 
-/// Reads the arguments (without the program name); false with `*error` set
-/// on a usage error.
-[[nodiscard]] bool ParsePrepOptions(int argc, const char* const* argv, PrepOptions* options,
-                                    std::string* error);
+/// Reads the arguments (without the program name): what the run is to do,
+/// with `*error` set on a usage error.
+[[nodiscard]] platform::ParseOutcome ParsePrepOptions(int argc, const char* const* argv,
+                                                      PrepOptions* options, std::string* error);
 
 /// The text of --help.
 const char* PrepUsage();

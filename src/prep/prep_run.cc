@@ -155,17 +155,18 @@ int PrepRun::Run() {
 int RunPrepMain(int argc, const char* const* argv) {
   PrepOptions options;
   std::string error;
-  if (!ParsePrepOptions(argc - 1, argv + 1, &options, &error)) {
-    WriteAll(2, "orvin-prep: " + error + "\nTry 'orvin-prep --help' for more information.\n");
-    return 2;
-  }
-  if (options.help) {
-    WriteAll(1, PrepUsage());
-    return 0;
-  }
-  if (options.version) {
-    WriteAll(1, "orvin-prep " ORVIN_PREP_VERSION "\n");
-    return 0;
+  switch (ParsePrepOptions(argc - 1, argv + 1, &options, &error)) {
+    case platform::ParseOutcome::kUsageError:
+      WriteAll(2, "orvin-prep: " + error + "\nTry 'orvin-prep --help' for more information.\n");
+      return 2;
+    case platform::ParseOutcome::kHelp:
+      WriteAll(1, PrepUsage());
+      return 0;
+    case platform::ParseOutcome::kVersion:
+      WriteAll(1, "orvin-prep " ORVIN_PREP_VERSION "\n");
+      return 0;
+    case platform::ParseOutcome::kRun:
+      break;
   }
   PrepRun run(options);
   return run.Run();

@@ -128,6 +128,15 @@ bool QuickReal(std::string_view text, double* value) {
   return ShortReal(text, value) || (ParseReal(text, value) && std::isfinite(*value));
 }
 
+bool TakeFiniteReal(std::string_view* text, double* value) {
+  double parsed;
+  const auto result = std::from_chars(text->data(), text->data() + text->size(), parsed);
+  if (result.ec != std::errc() || !std::isfinite(parsed)) return false;
+  text->remove_prefix(static_cast<std::size_t>(result.ptr - text->data()));
+  *value = parsed;
+  return true;
+}
+
 bool RealText(std::string_view text, std::string* out) {
   if (IsCleanReal(text)) {
     out->assign(text);

@@ -22,6 +22,11 @@ namespace orvin::prep {
 /// short forms; false when it is no finite number.
 [[nodiscard]] bool QuickReal(std::string_view text, double* value);
 
+/// A finite real in the plain C form ([-] digits [. digits] [e [sign] digits])
+/// at the start of `*text`, which is advanced past it; false when there is none
+/// or it overflows. The numbers of the command line and of the offset comment.
+[[nodiscard]] bool TakeFiniteReal(std::string_view* text, double* value);
+
 /// The real text to write for `text` into `out`: `text` itself when clean, else
 /// the shortest form of its value; false (nothing written) when it is no finite number.
 [[nodiscard]] bool RealText(std::string_view text, std::string* out);

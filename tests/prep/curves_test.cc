@@ -143,7 +143,7 @@ TEST(Options, ChordToleranceTakesAPositiveNumber) {
     const char* argv[] = {c.arg, "in.dxf"};
     PrepOptions options;
     std::string error;
-    EXPECT_EQ(ParsePrepOptions(2, argv, &options, &error), c.ok) << c.arg;
+    EXPECT_EQ(ParsePrepOptions(2, argv, &options, &error) == platform::ParseOutcome::kRun, c.ok) << c.arg;
     if (c.ok) {
       EXPECT_GT(options.rules.chord_tolerance, 0.0) << c.arg;
     }

@@ -56,7 +56,8 @@ PrepOptions CaseOptions(const fs::path& case_dir) {
   for (const std::string& word : words) argv.push_back(word.c_str());
   PrepOptions options;
   std::string error;
-  EXPECT_TRUE(ParsePrepOptions(static_cast<int>(argv.size()), argv.data(), &options, &error))
+  EXPECT_EQ(ParsePrepOptions(static_cast<int>(argv.size()), argv.data(), &options, &error),
+            platform::ParseOutcome::kRun)
       << case_dir << ": " << error;
   return options;
 }

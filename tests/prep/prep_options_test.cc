@@ -1,0 +1,110 @@
+// The command line of orvin-prep: where the input and the options may stand,
+// the words of the enumerated options, and the message of each refusal. Each
+// case parses a fresh command line after the others, as getopt_long keeps
+// its place between calls.
+#include "prep/prep_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orvin::prep {
+namespace {
+
+using platform::ParseOutcome;
+
+struct Parsed {
+  ParseOutcome outcome;
+  PrepOptions options;
+  std::string error;
+};
+
+Parsed Parse(const std::vector<const char*>& words) {
+  Parsed parsed;
+  parsed.outcome = ParsePrepOptions(static_cast<int>(words.size()), words.data(), &parsed.options, &parsed.error);
+  return parsed;
+}
+
+TEST(PrepOptions, InputAndOutputStandAnywhere) {
+  const struct {
+    std::vector<const char*> words;
+    const char* input;
+    const char* output;
+  } cases[] = {
+      {{"in.dxf"}, "in.dxf", "-"},
+      {{"-o", "out.dxf", "in.dxf"}, "in.dxf", "out.dxf"},
+      {{"in.dxf", "-oout.dxf"}, "in.dxf", "out.dxf"},
+      {{"in.dxf", "--output=out.dxf"}, "in.dxf", "out.dxf"},
+      {{"--output", "out.dxf", "-"}, "-", "out.dxf"},
+      {{"--", "-in.dxf"}, "-in.dxf", "-"},
+      {{"-o", "-", "--crlf", "in.dxf"}, "in.dxf", "-"},
+  };
+  for (const auto& c : cases) {
+    const Parsed parsed = Parse(c.words);
+    ASSERT_EQ(parsed.outcome, ParseOutcome::kRun) << c.words[0] << ": " << parsed.error;
+    EXPECT_EQ(parsed.options.input, c.input);
+    EXPECT_EQ(parsed.options.output, c.output);
+  }
+}
+
+TEST(PrepOptions, EnumeratedOptionsTakeTheirWords) {
+  Parsed parsed = Parse({"--attribs", "drop", "--explode=always", "--dimensions=keep", "--report",
+                         "--shift=+1.5,-2e3", "--chord-tolerance=0.25", "in.dxf"});
+  ASSERT_EQ(parsed.outcome, ParseOutcome::kRun) << parsed.error;
+  EXPECT_EQ(parsed.options.rules.attribs, AttribMode::kDrop);
+  EXPECT_EQ(parsed.options.rules.explode, ExplodeMode::kAlways);
+  EXPECT_EQ(parsed.options.rules.dimensions, DimensionMode::kKeep);
+  EXPECT_EQ(parsed.options.report, ReportForm::kText);
+  EXPECT_EQ(parsed.options.rules.shift, ShiftMode::kGiven);
+  EXPECT_EQ(parsed.options.rules.shift_x, 1.5);
+  EXPECT_EQ(parsed.options.rules.shift_y, -2000.0);
+  EXPECT_EQ(parsed.options.rules.chord_tolerance, 0.25);
+
+  parsed = Parse({"--report=json", "--shift=none", "in.dxf"});
+  ASSERT_EQ(parsed.outcome, ParseOutcome::kRun) << parsed.error;
+  EXPECT_EQ(parsed.options.report, ReportForm::kJson);
+  EXPECT_EQ(parsed.options.rules.shift, ShiftMode::kNone);
+}
+
+TEST(PrepOptions, HelpAndVersionGoBeforeTheChecksOfTheInput) {
+  EXPECT_EQ(Parse({"--help"}).outcome, ParseOutcome::kHelp);
+  EXPECT_EQ(Parse({"--version", "--help"}).outcome, ParseOutcome::kHelp);
+  EXPECT_EQ(Parse({"--version"}).outcome, ParseOutcome::kVersion);
+  EXPECT_EQ(Parse({"--help", "--frob"}).outcome, ParseOutcome::kUsageError);
+}
+
+TEST(PrepOptions, UsageErrorsSayWhatIsWrong) {
+  const struct {
+    std::vector<const char*> words;
+    const char* error;
+  } cases[] = {
+      {{}, "no input file"},
+      {{"a.dxf", "b.dxf"}, "more than one input: b.dxf"},
+      {{"a.dxf", "--", "b.dxf"}, "more than one input: b.dxf"},
+      {{"a.dxf", "-o"}, "option -o needs a value"},
+      {{"a.dxf", "--response-template"}, "option --response-template needs a value"},
+      {{"a.dxf", "-o", ""}, "empty output name"},
+      {{"a.dxf", "--frob=1"}, "unknown option --frob"},
+      {{"a.dxf", "-x"}, "unknown option -x"},
+      {{"a.dxf", "--crlf=yes"}, "option --crlf takes no value"},
+      {{"a.dxf", "--attribs=maybe"}, "--attribs takes text, note or drop, not maybe"},
+      {{"a.dxf", "--explode=some"}, "--explode takes nonuniform, never or always, not some"},
+      {{"a.dxf", "--dimensions=x"}, "--dimensions takes block or keep, not x"},
+      {{"a.dxf", "--report=xml"}, "--report takes text or json, not xml"},
+      {{"a.dxf", "--report="}, "--report takes text or json, not "},
+      {{"a.dxf", "--shift=1"}, "--shift takes auto, none or X,Y, not 1"},
+      {{"a.dxf", "--shift=inf,1"}, "--shift takes auto, none or X,Y, not inf,1"},
+      {{"a.dxf", "--chord-tolerance=0"}, "--chord-tolerance takes a positive number, not 0"},
+      {{"a.dxf", "--chord-tolerance=1mm"}, "--chord-tolerance takes a positive number, not 1mm"},
+      {{"a.dxf", "--chord-tolerance=nan"}, "--chord-tolerance takes a positive number, not nan"},
+  };
+  for (const auto& c : cases) {
+    const Parsed parsed = Parse(c.words);
+    EXPECT_EQ(parsed.outcome, ParseOutcome::kUsageError) << c.error;
+    EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace orvin::prep
