@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "prep/read/lenient_reader.h"
+#include "prep/read/text_decoder.h"
 #include "scanner/pair_automaton.h"
 
 namespace orvin::prep {
@@ -13,18 +14,12 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-/// Code page 1252 bytes 0x80-0x9F by code point; 0 where the byte is unused.
-constexpr uint16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 /// The code page 1252 byte of code point `c`, or 0 when it has none.
 unsigned char Cp1252Byte(uint32_t c) {
   if (c < 0x80) return static_cast<unsigned char>(c);
   if (c >= 0xA0 && c <= 0xFF) return static_cast<unsigned char>(c);
   for (unsigned i = 0; i < 32; ++i) {
-    if (kHighControls[i] != 0 && kHighControls[i] == c) return static_cast<unsigned char>(0x80 + i);
+    if (kCp1252High[i] != 0 && kCp1252High[i] == c) return static_cast<unsigned char>(0x80 + i);
   }
   return 0;
 }
@@ -177,7 +172,7 @@ void SubsetText(std::string_view text, std::size_t limit, std::string* out, bool
       // A byte that starts no UTF-8 sequence is taken as code page 1252, the
       // code page of the output itself, so a second pass reads it back.
       c = p[0];
-      if (c >= 0x80 && c < 0xA0) c = kHighControls[c - 0x80] != 0 ? kHighControls[c - 0x80] : '?';
+      if (c >= 0x80 && c < 0xA0) c = kCp1252High[c - 0x80] != 0 ? kCp1252High[c - 0x80] : '?';
       size = 1;
     }
     p += size;
@@ -230,17 +225,8 @@ void Cp1252ToUtf8(std::string_view bytes, std::string* out) {
   for (char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
     uint32_t c = b;
-    if (b >= 0x80 && b < 0xA0) c = kHighControls[b - 0x80] != 0 ? kHighControls[b - 0x80] : '?';
-    if (c < 0x80) {
-      out->push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    if (b >= 0x80 && b < 0xA0) c = kCp1252High[b - 0x80] != 0 ? kCp1252High[b - 0x80] : '?';
+    AppendUtf8(c, out);
   }
 }
 

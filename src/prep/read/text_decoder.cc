@@ -63,27 +63,6 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t i) {
   return n;
 }
 
-void AppendUtf8(std::string* out, uint32_t cp) {
-  if (cp < 0x80) {
-    out->push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-// ANSI_1252 bytes 0x80-0x9F; 0 where the page defines no character. The bytes
-// 0xA0-0xFF are the Latin-1 code points of the same number.
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 std::string_view FromCp1252(std::string_view raw, std::string* out, bool* invalid) {
   out->clear();
   out->reserve(raw.size() * 3);
@@ -92,9 +71,9 @@ std::string_view FromCp1252(std::string_view raw, std::string* out, bool* invali
     if (b < 0x80) {
       out->push_back(c);
     } else if (b >= 0xA0) {
-      AppendUtf8(out, b);
+      AppendUtf8(b, out);
     } else if (kCp1252High[b - 0x80] != 0) {
-      AppendUtf8(out, kCp1252High[b - 0x80]);
+      AppendUtf8(kCp1252High[b - 0x80], out);
     } else {
       out->append(kReplacement);
       *invalid = true;
@@ -154,6 +133,25 @@ std::string_view Trim(std::string_view text) {
 }
 
 }  // namespace
+
+void AppendUtf8(uint32_t code_point, std::string* out) {
+  const auto byte = [](uint32_t bits) { return static_cast<char>(bits); };
+  if (code_point < 0x80) {
+    out->push_back(byte(code_point));
+  } else if (code_point < 0x800) {
+    out->push_back(byte(0xC0 | (code_point >> 6)));
+    out->push_back(byte(0x80 | (code_point & 0x3F)));
+  } else if (code_point < 0x10000) {
+    out->push_back(byte(0xE0 | (code_point >> 12)));
+    out->push_back(byte(0x80 | ((code_point >> 6) & 0x3F)));
+    out->push_back(byte(0x80 | (code_point & 0x3F)));
+  } else {
+    out->push_back(byte(0xF0 | (code_point >> 18)));
+    out->push_back(byte(0x80 | ((code_point >> 12) & 0x3F)));
+    out->push_back(byte(0x80 | ((code_point >> 6) & 0x3F)));
+    out->push_back(byte(0x80 | (code_point & 0x3F)));
+  }
+}
 
 bool IsValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {

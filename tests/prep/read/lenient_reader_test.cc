@@ -2,6 +2,7 @@
 // line forms, junk lines, the end of the data, numbers, the open errors,
 // binary files of both code widths and the encodings of texts.
 #include "prep/read/lenient_reader.h"
+#include "prep/read/text_decoder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -478,6 +479,26 @@ TEST(LenientReaderTest, AHeaderAfterTheEntitiesDeclaresNothing) {
   const std::vector<Pair> pairs = ReadMemory(data);
   ASSERT_GE(pairs.size(), 4u);
   EXPECT_EQ(pairs[3], (Pair{1, "Ma\xC3\x9F" "e", 7}));
+}
+
+TEST(AppendUtf8Test, EachLengthOfSequence) {
+  const struct {
+    uint32_t code_point;
+    const char* bytes;
+  } cases[] = {{0x41, "A"},
+               {0x7F, "\x7F"},
+               {0xE9, "\xC3\xA9"},
+               {0x7FF, "\xDF\xBF"},
+               {0x20AC, "\xE2\x82\xAC"},
+               {0xFFFD, "\xEF\xBF\xBD"},
+               {0x1F600, "\xF0\x9F\x98\x80"},
+               {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
+  for (const auto& c : cases) {
+    std::string out = "x";
+    AppendUtf8(c.code_point, &out);
+    EXPECT_EQ(out, std::string("x") + c.bytes) << std::hex << c.code_point;
+    EXPECT_TRUE(IsValidUtf8(out)) << std::hex << c.code_point;
+  }
 }
 
 TEST(ParseRealTest, NumbersAndNonFiniteSpellings) {
