@@ -60,16 +60,34 @@ const Table* Document::FindTable(std::string_view kind) const {
   return nullptr;
 }
 
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+std::size_t Document::FoldedHash::operator()(std::string_view text) const {
+  uint64_t hash = 14695981039346656037u;  // FNV-1a of the upper-case bytes
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(Upper(c))) * 1099511628211u;
+  return static_cast<std::size_t>(hash);
+}
+
+bool Document::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
+
 const Block* Document::FindBlock(std::string_view name) const {
-  FoldCase(name, &folded_);
-  const auto it = block_index_.find(folded_);
+  const auto it = block_index_.find(name);
   return it == block_index_.end() ? nullptr : &blocks[it->second];
 }
 
 bool Document::AddBlock(Block&& block) {
-  FoldCase(block.name, &folded_);
-  if (block_index_.count(folded_) != 0) return false;
-  block_index_.emplace(folded_, blocks.size());
+  if (block_index_.find(block.name) != block_index_.end()) return false;
+  block_index_.emplace(block.name, blocks.size());
   blocks.push_back(std::move(block));
   return true;
 }

@@ -29,9 +29,6 @@ struct Block {
   std::string name;    ///< the source name
   std::string output;  ///< the name written
   uint64_t line = 0;
-  /// Whether six significant digits resolve the body's coordinates: 1 yes,
-  /// 0 no, -1 not yet known (the insert rules find out once).
-  mutable int resolves = -1;
 };
 
 /// The extents of the model-space geometry seen by the analysis.
@@ -59,22 +56,10 @@ class Document {
   std::vector<Table> tables;   ///< kept kinds, merged, in first-seen order
   std::vector<Block> blocks;   ///< named, non-layout blocks, first definition of a name
   Layers layers;
-  Extents extents;  ///< measured by the analysis; rules read them through UsedExtents()
+  Extents extents;  ///< measured by the analysis; rules read them through RuleContext::UsedExtents()
   FarOut far_out;
-  /// Entities written by block expansions, by pass (analysis, writing) and
-  /// by where they stand (main drawing, block bodies): the rules see the
-  /// document as const, and the bound they keep is the run's.
-  mutable uint64_t expanded[2][2] = {};
   bool full_form = false;      ///< the source had a HEADER, TABLES or BLOCKS section
   std::vector<bool> scratch_taken;  ///< the writer's marks of pairs already written
-
-  /// The extents, for a rule whose output depends on them; the first pass
-  /// notes the use, since its extents are not complete until its end.
-  [[nodiscard]] const Extents& UsedExtents() const {
-    extents_used = true;
-    return extents;
-  }
-  mutable bool extents_used = false;  ///< a rule read the extents (UsedExtents)
 
   /// The table of `kind`, created at the end when absent.
   Table& TableOf(std::string_view kind, uint64_t line);
@@ -91,9 +76,17 @@ class Document {
   [[nodiscard]] std::string_view BlockOutput(std::string_view name) const;
 
  private:
-  std::unordered_map<std::string, std::size_t> block_index_;  // folded source names
+  // Source names without regard to case: looked up without a folded copy.
+  struct FoldedHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const;
+  };
+  struct FoldedEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  std::unordered_map<std::string, std::size_t, FoldedHash, FoldedEqual> block_index_;
   bool blocks_named_ = false;
-  mutable std::string folded_;
 };
 
 }  // namespace orvin::prep

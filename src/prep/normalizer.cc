@@ -36,67 +36,51 @@ void NoteReading(const ReadStats& stats, Report& report) {
   }
 }
 
+/// Turns the report's counting off for one scope: the passes after the
+/// analysis run the rules again, and what those do is counted once.
+class CountingOff {
+ public:
+  explicit CountingOff(Report& report) : report_(report), was_(report.counting()) {
+    report_.set_counting(false);
+  }
+  ~CountingOff() { report_.set_counting(was_); }
+  CountingOff(const CountingOff&) = delete;
+  CountingOff& operator=(const CountingOff&) = delete;
+
+ private:
+  Report& report_;
+  bool was_;
+};
+
 }  // namespace
 
+RuleContext Normalizer::Context(Pass pass, EntitySink& sink) {
+  return RuleContext(options_, report_, document_, sink, AllRules(), state_, pass);
+}
+
+bool Normalizer::EntityPass(Pass pass, EntitySink& sink) {
+  std::optional<CountingOff> quiet;
+  if (pass != Pass::kAnalysis) quiet.emplace(report_);
+  if (!reader_.Rewind()) return false;
+  RuleContext context = Context(pass, sink);
+  SectionPass entities(reader_, document_, report_, context);
+  return entities.Run(SectionPass::Kind::kEntities);
+}
+
 bool Normalizer::Analyse(SubsetWriter* spool) {
-  // The extents are measured when a rule reads them (below), and in this
-  // pass when the far-out shift is chosen from them.
+  // The extents are measured when a rule reads them (MeasureExtents), and
+  // in the first pass when the far-out shift is chosen from them.
   AnalysisSink analysis(document_, options_.shift == ShiftMode::kAuto);
-  std::optional<WriterSink> spool_sink;
-  std::optional<TeeSink> both;
-  EntitySink* sink = &analysis;
-  if (spool != nullptr) {
-    spool_sink.emplace(*spool, document_);
-    both.emplace(analysis, *spool_sink);
-    sink = &*both;
-  }
-  RuleContext context{options_, report_, document_, *sink, AllRules()};
-  SectionPass first(reader_, document_, report_, context);
-  if (!first.Run(SectionPass::Kind::kStructure)) return false;
-  bool spooled = spool != nullptr;
-  if (first.entities_before_blocks()) {
-    // The INSERTs were judged before their blocks were known: start again,
-    // the structure first, then the entities.
-    spooled = false;
-    document_ = Document();
-    report_.Reset();
-    RuleContext again{options_, report_, document_, analysis, AllRules()};
-    if (!reader_.Rewind()) return false;
-    SectionPass structure(reader_, document_, report_, again);
-    if (!structure.Run(SectionPass::Kind::kStructureOnly)) return false;
-    document_.NameBlocks(report_);
-    if (!reader_.Rewind()) return false;
-    SectionPass entities(reader_, document_, report_, again);
-    if (!entities.Run(SectionPass::Kind::kEntities)) return false;
-  }
+  bool spooled = false;
+  if (!ReadDrawing(analysis, spool, &spooled)) return false;
   document_.NameBlocks(report_);
-  const bool entities_read_extents = document_.extents_used;
-  analysis.set_main(false);
-  RuleContext blocks{options_, report_, document_, analysis, AllRules()};
-  ProcessBlockBodies(document_, blocks);
-  if (document_.extents_used) {
-    // A rule reads the extents: one more pass over the entities measures
-    // them, counting nothing else.
-    document_.extents = Extents();
-    AnalysisSink measure(document_, true, false);
-    RuleContext measuring{options_, report_, document_, measure, AllRules()};
-    report_.set_counting(false);
-    bool ok = reader_.Rewind();
-    if (ok) {
-      SectionPass entities(reader_, document_, report_, measuring);
-      ok = entities.Run(SectionPass::Kind::kEntities);
-    }
-    report_.set_counting(true);
-    if (!ok) return false;
-  }
+  const bool entities_read_extents = state_.extents_read;
+  AnalyseBlockBodies(analysis);
+  if (state_.extents_read && !MeasureExtents()) return false;
   // Entities written while the extents were still unknown are written
   // again by the second pass.
   if (entities_read_extents) spooled = false;
-  if (document_.full_form) (void)document_.TableOf("LAYER", 0);
-  const Table* layer_table = document_.FindTable("LAYER");
-  static const std::vector<Entity> kNoEntries;
-  document_.layers.Resolve(layer_table != nullptr ? layer_table->entries : kNoEntries,
-                           document_.full_form, report_);
+  SettleLayers();
   NoteReading(reader_.stats(), report_);
   ChooseShift(options_, document_, report_);
   // The spool wrote its texts for an output with a code page; an output
@@ -107,16 +91,72 @@ bool Normalizer::Analyse(SubsetWriter* spool) {
   return true;
 }
 
+// The first pass: the document, and the entities through the rules into the
+// analysis (and the spool, when there is one).
+bool Normalizer::ReadDrawing(AnalysisSink& analysis, SubsetWriter* spool, bool* spooled) {
+  std::optional<WriterSink> spool_sink;
+  std::optional<TeeSink> both;
+  EntitySink* sink = &analysis;
+  if (spool != nullptr) {
+    spool_sink.emplace(*spool, document_);
+    both.emplace(analysis, *spool_sink);
+    sink = &*both;
+  }
+  RuleContext context = Context(Pass::kAnalysis, *sink);
+  SectionPass first(reader_, document_, report_, context);
+  if (!first.Run(SectionPass::Kind::kStructure)) return false;
+  *spooled = spool != nullptr && !first.entities_before_blocks();
+  return !first.entities_before_blocks() || ReadBlocksFirst(analysis);
+}
+
+// The INSERTs were judged before their blocks were known: start again, the
+// structure first, then the entities.
+bool Normalizer::ReadBlocksFirst(AnalysisSink& analysis) {
+  document_ = Document();
+  state_ = RuleState();
+  report_.Reset();
+  if (!reader_.Rewind()) return false;
+  RuleContext context = Context(Pass::kAnalysis, analysis);
+  SectionPass structure(reader_, document_, report_, context);
+  if (!structure.Run(SectionPass::Kind::kStructureOnly)) return false;
+  document_.NameBlocks(report_);
+  return EntityPass(Pass::kAnalysis, analysis);
+}
+
+// The entities of the block bodies, with their layers and what the rules do
+// with them; no extents.
+void Normalizer::AnalyseBlockBodies(AnalysisSink& analysis) {
+  analysis.set_main(false);
+  RuleContext context = Context(Pass::kAnalysis, analysis);
+  ProcessBlockBodies(document_, context);
+}
+
+// A rule reads the extents: one more pass over the entities measures them,
+// counting nothing else.
+bool Normalizer::MeasureExtents() {
+  document_.extents = Extents();
+  AnalysisSink measure(document_, true, false);
+  return EntityPass(Pass::kMeasure, measure);
+}
+
+// The output's layers and their names, now that every entity is counted.
+void Normalizer::SettleLayers() {
+  if (document_.full_form) (void)document_.TableOf("LAYER", 0);
+  const Table* layer_table = document_.FindTable("LAYER");
+  const std::vector<Entity> no_entries;
+  document_.layers.Resolve(layer_table != nullptr ? layer_table->entries : no_entries,
+                           document_.full_form, report_);
+}
+
 void Normalizer::WriteFront(SubsetWriter& writer) {
   if (document_.full_form) {
     WriteHeaderSection(document_, writer, report_);
     WriteTablesSection(document_, writer, report_);
     // The rules counted what they do in the analysis already.
     WriterSink sink(writer, document_);
-    RuleContext context{options_, report_, document_, sink, AllRules()};
-    report_.set_counting(false);
+    RuleContext context = Context(Pass::kWrite, sink);
+    const CountingOff quiet(report_);
     WriteBlocksSection(document_, writer, report_, context);
-    report_.set_counting(true);
   }
   writer.Keyword("SECTION");
   writer.StructureName("ENTITIES");
@@ -131,16 +171,7 @@ bool Normalizer::WriteEntities(SubsetWriter& writer) {
   WriterSink sink(writer, document_);
   const FarOut& far = document_.far_out;
   ShiftSink shifted(sink, far.shift_x, far.shift_y);
-  RuleContext context{options_, report_, document_, far.shifted() ? static_cast<EntitySink&>(shifted) : sink,
-                      AllRules()};
-  report_.set_counting(false);
-  bool ok = reader_.Rewind();
-  if (ok) {
-    SectionPass second(reader_, document_, report_, context);
-    ok = second.Run(SectionPass::Kind::kEntities);
-  }
-  report_.set_counting(true);
-  return ok;
+  return EntityPass(Pass::kWrite, far.shifted() ? static_cast<EntitySink&>(shifted) : sink);
 }
 
 void Normalizer::WriteEnd(SubsetWriter& writer) {

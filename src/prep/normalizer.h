@@ -12,6 +12,7 @@
 #include "prep/read/lenient_reader.h"
 #include "prep/report.h"
 #include "prep/rule_engine.h"
+#include "prep/sinks.h"
 #include "prep/subset_writer.h"
 
 namespace orvin::prep {
@@ -51,10 +52,24 @@ class Normalizer {
   [[nodiscard]] const Document& document() const { return document_; }
 
  private:
+  // The passes of Analyse(), in their order.
+  [[nodiscard]] bool ReadDrawing(AnalysisSink& analysis, SubsetWriter* spool, bool* spooled);
+  [[nodiscard]] bool ReadBlocksFirst(AnalysisSink& analysis);
+  void AnalyseBlockBodies(AnalysisSink& analysis);
+  [[nodiscard]] bool MeasureExtents();
+  void SettleLayers();
+
+  /// One pass over the input's entities through the rules into `sink`;
+  /// only the analysis counts what the rules do.
+  [[nodiscard]] bool EntityPass(Pass pass, EntitySink& sink);
+  /// The rules' view of this run in `pass`, their output going to `sink`.
+  [[nodiscard]] RuleContext Context(Pass pass, EntitySink& sink);
+
   const RuleOptions& options_;
   LenientReader& reader_;
   Report& report_;
   Document document_;
+  RuleState state_;
   bool spool_usable_ = false;
 };
 

@@ -7,9 +7,10 @@
 //
 // Adding a family of rules: write rules/<family>.cc with a function
 // `void Register<Family>Rules(RuleTable&)` that calls Add() for each kind it
-// handles, declare it in rules/registry.h and call it from RegisterAllRules()
-// in rules/registry.cc (one line). A later Add() for a kind replaces the
-// earlier rule, so a family may take over a kind from a simpler one.
+// handles, declare it in rules/registry.h and list it in rules/registry.cc
+// (one line). Each kind has one rule; a family that does some work before
+// the rule of a kind (bringing an entity to world coordinates, say) Wrap()s
+// it and is handed the inner rule, whatever the order of registration.
 #pragma once
 
 #include <cstdint>
@@ -59,18 +60,34 @@ class EntitySink {
 struct RuleContext;
 /// A rule: makes the output of one source entity of its kind.
 using EntityRule = void (*)(RuleContext& context, const Entity& entity);
+/// A rule around the rule of its kind: does its part and hands the entity
+/// (or one made of it) to `inner`.
+using WrappingRule = void (*)(RuleContext& context, const Entity& entity, EntityRule inner);
+
+/// The rule of one kind, and the one wrapped around it, if any.
+struct RuleEntry {
+  EntityRule rule = nullptr;
+  WrappingRule wrapper = nullptr;
+  void Apply(RuleContext& context, const Entity& entity) const {
+    if (wrapper != nullptr) {
+      wrapper(context, entity, rule);
+    } else {
+      rule(context, entity);
+    }
+  }
+};
 
 /// The rules by entity kind.
 class RuleTable {
  public:
-  /// Sets the rule of `kind` (replacing an earlier one).
+  /// Sets the rule of `kind` (once per kind).
   void Add(std::string_view kind, EntityRule rule);
-  /// The rule of `kind`, or null.
-  [[nodiscard]] EntityRule Find(std::string_view kind) const;
-  /// A family whose rules read Document::extents asks for them here; the
-  /// analysis measures them only then.
-  void WantExtents() { extents_wanted_ = true; }
-  [[nodiscard]] bool extents_wanted() const { return extents_wanted_; }
+  /// Sets the rule around the rule of `kind` (once per kind).
+  void Wrap(std::string_view kind, WrappingRule rule);
+  /// The rules of `kind`, or null; a wrapped kind also has its inner rule.
+  [[nodiscard]] const RuleEntry* Find(std::string_view kind) const;
+  /// Every kind with a rule, sorted.
+  [[nodiscard]] std::vector<std::string> Kinds() const;
 
  private:
   // One hash of the kind per entity, no folding: kinds are upper case.
@@ -80,20 +97,65 @@ class RuleTable {
       return std::hash<std::string_view>{}(text);
     }
   };
-  std::unordered_map<std::string, EntityRule, KindHash, std::equal_to<>> rules_;
-  bool extents_wanted_ = false;
+  RuleEntry& EntryOf(std::string_view kind);
+  std::unordered_map<std::string, RuleEntry, KindHash, std::equal_to<>> rules_;
+};
+
+/// The entity passes of a run: the analysis (the first reading, and the
+/// block bodies after it), the measuring of the extents when a rule reads
+/// them, and the writing.
+enum class Pass : uint8_t { kAnalysis, kMeasure, kWrite };
+inline constexpr int kPassCount = 3;
+
+/// What the rules keep for the length of one run.
+struct RuleState {
+  /// Scratch entities of rules whose callers still hold an entity: the
+  /// context's scratch is often the source they read.
+  Entity rebuilt;  ///< a polyline rebuilt from its parts (EmitPolyline)
+  Entity world;    ///< an entity brought to world coordinates
+  Entity turned;   ///< a TEXT brought to the world with its new rotation
+  Entity made;     ///< a POLYLINE or LINE made for a curve (EmitPoints, EmitLine)
+  /// The block expansions under way, innermost last: a block met again
+  /// inside its own expansion contains itself.
+  std::vector<const Block*> chain;
+  /// Entities written by block expansions, by pass and by where they stand
+  /// (main drawing, block bodies).
+  uint64_t expanded[kPassCount][2] = {};
+  /// A rule read the extents (Extents()): until the first pass ends they
+  /// are not complete.
+  bool extents_read = false;
+  /// By block index: whether six digits resolve the block's body (1, 0;
+  /// -1 not yet known).
+  std::vector<int8_t> block_resolves;
 };
 
 /// What a rule sees and uses.
 struct RuleContext {
-  RuleContext(const RuleOptions& o, Report& r, const Document& d, EntitySink& s, const RuleTable& t)
-      : options(o), report(r), document(d), out(s), rules(t) {}
+  RuleContext(const RuleOptions& o, Report& r, const Document& d, EntitySink& s, const RuleTable& t,
+              RuleState& st, Pass p)
+      : options(o), report(r), document(d), out(s), rules(t), state(st), pass(p) {}
+  /// The context of the entities that a rule makes and hands on to `sink`:
+  /// one block expansion deeper.
+  RuleContext Nested(EntitySink& sink) const {
+    RuleContext nested(options, report, document, sink, rules, state, pass);
+    nested.in_block = in_block;
+    nested.depth = depth + 1;
+    return nested;
+  }
+  /// The drawing's extents, for a rule whose output depends on them; the
+  /// use is noted, since the first pass sees them only in part.
+  [[nodiscard]] const Extents& UsedExtents() const {
+    state.extents_read = true;
+    return document.extents;
+  }
 
   const RuleOptions& options;
   Report& report;
   const Document& document;
   EntitySink& out;
   const RuleTable& rules;
+  RuleState& state;
+  Pass pass;
   bool in_block = false;   ///< the entity belongs to a block body
   int depth = 0;           ///< blocks expanded around the entity
   Entity scratch;          ///< an output entity for rules to fill, capacity kept

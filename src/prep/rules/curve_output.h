@@ -1,6 +1,7 @@
 // What the curve, mesh and extrusion rules share: the chord tolerance of the
-// drawing, an entity's extrusion, and the accepted entities that stand for a
-// curve (a POLYLINE through points, a LINE) with the look of their source.
+// drawing, an entity's extrusion, point lists, and the accepted entities that
+// stand for a curve (a POLYLINE through points, a LINE) with the look of
+// their source.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +40,23 @@ geometry::Vec3 PointOf(const Entity& entity, int x, std::size_t from = 0, std::s
 /// (62) of the part [from, to) of `source`; layer 0 when it has none.
 void StartLike(Entity& out, std::string_view kind, const Entity& source, std::size_t from = 0,
                std::size_t to = SIZE_MAX);
+
+/// Appends what a POLYLINE made by a rule has after its look: the
+/// vertices-follow flag, a zero elevation point, the flags (closed or
+/// open) and zero default widths.
+void AddPolylineHead(Entity& out, bool closed);
+
+/// Appends the SEQEND of a polyline on `layer`.
+void AddSeqend(Entity& out, std::string_view layer);
+
+/// The larger side of the box around `points` in x and y.
+double SizeOf(const std::vector<geometry::Vec3>& points);
+
+/// The points in x and y.
+std::vector<geometry::Vec2> Flat(const std::vector<geometry::Vec3>& points);
+
+/// The points of codes x, x + 10, x + 20 in order: each x starts one.
+std::vector<geometry::Vec3> PointList(const Entity& entity, int x);
 
 /// Emits a POLYLINE through `points` (closed when `closed`) with the look of
 /// `source`'s first part; nothing for fewer than two points.

@@ -1,6 +1,7 @@
 #include "prep/rules/expansion.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -28,14 +29,7 @@ constexpr uint64_t kMaxExpandedEntities = 250'000;
 
 /// What the expansions of the pass and place of `context` wrote.
 uint64_t& Expanded(const RuleContext& context) {
-  return context.document.expanded[context.report.counting() ? 0 : 1][context.in_block ? 1 : 0];
-}
-
-/// The expansions under way, innermost last: a block met again inside its
-/// own expansion contains itself.
-std::vector<const Block*>& Chain() {
-  static std::vector<const Block*> chain;
-  return chain;
+  return context.state.expanded[static_cast<int>(context.pass)][context.in_block ? 1 : 0];
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -187,7 +181,7 @@ void TransformSink::Insert() {
   const Affine3 composed = geometry::Compose(map_, inner);
   const ExplodeMode mode = context_.options.explode;
   if (mode == ExplodeMode::kNever ||
-      (mode == ExplodeMode::kNonuniform && Placeable(composed) && BlockResolves(*block))) {
+      (mode == ExplodeMode::kNonuniform && Placeable(composed) && BlockResolves(context_, *block))) {
     made_.Clear();
     for (std::size_t i = 0; i < end; ++i) {
       const int code = buffer_.code(i);
@@ -200,9 +194,7 @@ void TransformSink::Insert() {
     out_.Emit(made_);
     return;
   }
-  RuleContext nested(context_.options, context_.report, context_.document, out_, context_.rules);
-  nested.in_block = context_.in_block;
-  nested.depth = context_.depth + 1;
+  RuleContext nested = context_.Nested(out_);
   ExpandBlock(nested, *block, composed, InheritedFrom(buffer_, 0, end), out_);
 }
 
@@ -249,15 +241,9 @@ void TransformSink::Curve() {
     const int code = buffer_.code(i);
     if (code == 6 || code == 62 || code == 39) made_.Add(code, buffer_.text(i), buffer_.line(i));
   }
-  made_.Add(66, "1");
-  made_.Add(10, "0");
-  made_.Add(20, "0");
-  made_.AddInt(70, arc ? 0 : 1);
-  made_.Add(40, "0");
-  made_.Add(41, "0");
+  AddPolylineHead(made_, !arc);
   for (const Vec2 p : points) AddVertex(made_, layer, {p.x, p.y, centre.z}, false, 0.0, 0.0);
-  made_.Add(0, "SEQEND");
-  made_.Add(8, layer);
+  AddSeqend(made_, layer);
   out_.Emit(made_);
 }
 
@@ -373,8 +359,7 @@ void TransformSink::FlattenedPolyline() {
       AddVertex(made_, layer, {c.point.x, c.point.y, v.point.z}, v.with_z, c.start_width, c.end_width);
     }
   }
-  made_.Add(0, "SEQEND");
-  made_.Add(8, layer);
+  AddSeqend(made_, layer);
   out_.Emit(made_);
 }
 
@@ -399,8 +384,9 @@ Vec3 BasePoint(const Block& block) {
   return PointOf(block.pairs, 10, 0, head_end);
 }
 
-bool BlockResolves(const Block& block) {
-  if (block.resolves >= 0) return block.resolves == 1;
+namespace {
+
+bool ComputeResolves(const Block& block) {
   const Entity& pairs = block.pairs;
   geometry::Extent extent{{0.0, 0.0}, {0.0, 0.0}};
   bool empty = true;
@@ -424,8 +410,19 @@ bool BlockResolves(const Block& block) {
     extent.min = {std::min(extent.min.x, p.x), std::min(extent.min.y, p.y)};
     extent.max = {std::max(extent.max.x, p.x), std::max(extent.max.y, p.y)};
   }
-  block.resolves = geometry::SixDigitsResolve(extent) ? 1 : 0;
-  return block.resolves == 1;
+  return geometry::SixDigitsResolve(extent);
+}
+
+}  // namespace
+
+bool BlockResolves(RuleContext& context, const Block& block) {
+  const std::vector<Block>& blocks = context.document.blocks;
+  assert(&block >= blocks.data() && &block < blocks.data() + blocks.size());
+  const auto index = static_cast<std::size_t>(&block - blocks.data());
+  std::vector<int8_t>& known = context.state.block_resolves;
+  if (known.size() != blocks.size()) known.assign(blocks.size(), -1);
+  if (known[index] < 0) known[index] = ComputeResolves(block) ? 1 : 0;
+  return known[index] == 1;
 }
 
 bool Placeable(const Affine3& map) {
@@ -461,7 +458,7 @@ void AddComputedReal(Entity& out, int code, double value) {
 void ExpandBlock(RuleContext& context, const Block& block, const Affine3& map,
                  const Inherited& inherited, EntitySink& out) {
   if (Expanded(context) > kMaxExpandedEntities) return;
-  std::vector<const Block*>& chain = Chain();
+  std::vector<const Block*>& chain = context.state.chain;
   if (context.depth >= kMaxExpansionDepth || std::find(chain.begin(), chain.end(), &block) != chain.end()) {
     context.report.Note(Rule::kInserts, block.line,
                         "block " + block.name + " placed inside itself, or nested too deep",
@@ -470,9 +467,7 @@ void ExpandBlock(RuleContext& context, const Block& block, const Affine3& map,
   }
   chain.push_back(&block);
   TransformSink sink(context, map, inherited, out);
-  RuleContext body(context.options, context.report, context.document, sink, context.rules);
-  body.in_block = context.in_block;
-  body.depth = context.depth + 1;
+  RuleContext body = context.Nested(sink);
   EntityAssembler assembler(body);
   const Entity& pairs = block.pairs;
   for (std::size_t i = pairs.NextPart(0); i < pairs.size(); ++i) {

@@ -46,7 +46,7 @@ geometry::Vec3 BasePoint(const Block& block);
 /// survey coordinates comes out collapsed whatever its base point; its
 /// INSERTs are expanded instead, which puts its entities where they are
 /// drawn.
-bool BlockResolves(const Block& block);
+bool BlockResolves(RuleContext& context, const Block& block);
 
 /// True when a placement record carries `map` exactly: it keeps the drawing
 /// plane, and is a similarity without a mirror.

@@ -1,5 +1,4 @@
-// INSERT and MINSERT with the ATTRIBs that follow them, ATTRIB on its own,
-// and the dimensions, which are drawn by a block of their own.
+// INSERT and MINSERT with the ATTRIBs that follow them, and ATTRIB on its own.
 //
 // The converter's placement record carries a point, one scale and a
 // rotation. A MINSERT (or an INSERT with row and column counts) becomes one
@@ -111,6 +110,96 @@ InsertValues ReadInsert(const Entity& e, std::size_t end) {
   return v;
 }
 
+/// What every cell of one INSERT shares.
+struct InsertPlan {
+  const Block* block;
+  std::size_t head_end;
+  InsertValues values;
+  bool as_written;  // the source's own values stay as they are written
+  bool far_out;     // six digits do not resolve the block (note [far-out blocks])
+  Vec3 base;
+  Affine3 ocs;
+  geometry::Affine2 turn;
+};
+
+/// What the cells of an INSERT became.
+struct InsertOutcome {
+  bool expanded = false;      // a cell's block was put in its place
+  bool approximated = false;  // a cell was placed as near as the record can
+};
+
+/// The INSERT record of the cell at `cell` (row or column not 0: `moved`).
+void EmitCellInsert(RuleContext& context, const Entity& entity, const InsertPlan& plan,
+                    const Affine3& map, Vec3 cell, bool moved) {
+  const std::size_t head_end = plan.head_end;
+  Entity& out = context.scratch;
+  out.Clear();
+  // The grid is written out and the ATTRIBs follow without a SEQEND, so the
+  // counts, spacings and the flag that announces them go.
+  bool layer;
+  if (plan.as_written) {
+    layer = moved ? StartOutput(out, "INSERT", entity, 0, head_end, {}, {66, 70, 71, 44, 45, 10, 20})
+                  : StartOutput(out, "INSERT", entity, 0, head_end, {}, {66, 70, 71, 44, 45});
+    if (moved) {
+      AddComputedReal(out, 10, cell.x);
+      AddComputedReal(out, 20, cell.y);
+    }
+  } else {
+    layer = StartOutput(out, "INSERT", entity, 0, head_end, {},
+                        {66, 70, 71, 44, 45, 10, 20, 30, 41, 42, 43, 50, 210, 220, 230});
+    AddPlacement(out, map, plan.base, entity.Find(30, 0, head_end) >= 0);
+  }
+  const int values = AddDefaults(out, 2, {{2, ""}, {10, "0"}, {20, "0"}, {41, "1"}, {50, "0"}});
+  if (!moved) NoteDefaults(context, entity, 0, layer, values);
+  context.out.Emit(out);
+}
+
+/// One cell of the grid: the block placed or put in its place, then the ATTRIBs.
+void PlaceCell(RuleContext& context, const Entity& entity, const InsertPlan& plan, long row,
+               long column, InsertOutcome* outcome) {
+  const InsertValues& v = plan.values;
+  // The grid lies along the rotated block axes and is not scaled.
+  const Vec2 offset = geometry::ApplyLinear(
+      plan.turn, {static_cast<double>(column) * v.column_spacing, static_cast<double>(row) * v.row_spacing});
+  const Vec3 cell = v.point + geometry::Lift(offset);
+  const Affine3 map = geometry::Compose(
+      plan.ocs, geometry::InsertMap(cell, plan.base, v.x_scale, v.y_scale, v.z_scale, v.rotation));
+  const bool placeable = Placeable(map);
+  const ExplodeMode mode = context.options.explode;
+  if (mode == ExplodeMode::kAlways || (mode == ExplodeMode::kNonuniform && (!placeable || plan.far_out))) {
+    outcome->expanded = true;
+    ExpandBlock(context, *plan.block, map, InheritedFrom(entity, 0, plan.head_end), context.out);
+  } else {
+    outcome->approximated = outcome->approximated || !placeable;
+    EmitCellInsert(context, entity, plan, map, cell, row != 0 || column != 0);
+  }
+  for (std::size_t part = plan.head_end; part < entity.size();) {
+    const std::size_t next = entity.NextPart(part);
+    if (entity.text(part) == "ATTRIB") EmitAttrib(context, entity, part, next, offset);
+    part = next;
+  }
+}
+
+void NoteOutcome(RuleContext& context, uint64_t line, const InsertPlan& plan, InsertOutcome outcome) {
+  if (outcome.expanded && plan.far_out) {
+    context.report.Note(Rule::kInserts, line, "INSERT of a block drawn too far from the origin for six digits",
+                        "writes the block's coordinates with six significant digits",
+                        "writes the block's entities in its place");
+  } else if (outcome.expanded) {
+    context.report.Note(Rule::kInserts, line, "INSERT that is mirrored, scaled unevenly or tilted",
+                        "places the block unmirrored at its x scale",
+                        "writes the block's entities in its place");
+  } else if (outcome.approximated) {
+    context.report.Note(Rule::kInserts, line, "INSERT that is mirrored, scaled unevenly or tilted",
+                        "places the block unmirrored at its x scale",
+                        "places it the same way (--explode=never)");
+  } else if (!plan.as_written) {
+    context.report.Note(Rule::kInserts, line, "INSERT with a negative scale or a downward extrusion",
+                        "places the block at the scale and point as written",
+                        "writes the same placement with a positive scale in world coordinates");
+  }
+}
+
 void InsertRule(RuleContext& context, const Entity& entity) {
   const std::size_t head_end = entity.NextPart(0);
   const std::string_view name = entity.TextOr(2, "", 0, head_end);
@@ -129,76 +218,14 @@ void InsertRule(RuleContext& context, const Entity& entity) {
                         "writes an INSERT for each cell");
   }
   const bool world = geometry::IsWorldExtrusion(v.extrusion);
-  // The source's own values stay as they are written when the record can
-  // carry them.
-  const bool as_written = world && v.x_scale > 0.0 && v.x_scale == v.y_scale;
-  const Vec3 base = BasePoint(*block);
-  const Affine3 ocs = geometry::OcsToWorld(v.extrusion);
-  const geometry::Affine2 turn = geometry::Rotation(v.rotation);
-  const ExplodeMode mode = context.options.explode;
-  const bool far_out = !BlockResolves(*block);
-  bool expanded = false;
-  bool approximated = false;
+  const InsertPlan plan{block, head_end, v, world && v.x_scale > 0.0 && v.x_scale == v.y_scale,
+                        !BlockResolves(context, *block), BasePoint(*block),
+                        geometry::OcsToWorld(v.extrusion), geometry::Rotation(v.rotation)};
+  InsertOutcome outcome;
   for (long row = 0; row < v.rows; ++row) {
-    for (long column = 0; column < v.columns; ++column) {
-      // The grid lies along the rotated block axes and is not scaled.
-      const Vec2 offset = geometry::ApplyLinear(
-          turn, {static_cast<double>(column) * v.column_spacing, static_cast<double>(row) * v.row_spacing});
-      const Vec3 cell = v.point + geometry::Lift(offset);
-      const Affine3 map = geometry::Compose(
-          ocs, geometry::InsertMap(cell, base, v.x_scale, v.y_scale, v.z_scale, v.rotation));
-      const bool placeable = Placeable(map);
-      if (mode == ExplodeMode::kAlways || (mode == ExplodeMode::kNonuniform && (!placeable || far_out))) {
-        expanded = true;
-        ExpandBlock(context, *block, map, InheritedFrom(entity, 0, head_end), context.out);
-      } else {
-        approximated = approximated || !placeable;
-        Entity& out = context.scratch;
-        out.Clear();
-        // The grid is written out and the ATTRIBs follow without a SEQEND,
-        // so the counts, spacings and the flag that announces them go.
-        bool layer;
-        if (as_written) {
-          const bool moved = row != 0 || column != 0;
-          layer = moved ? StartOutput(out, "INSERT", entity, 0, head_end, {}, {66, 70, 71, 44, 45, 10, 20})
-                        : StartOutput(out, "INSERT", entity, 0, head_end, {}, {66, 70, 71, 44, 45});
-          if (moved) {
-            AddComputedReal(out, 10, cell.x);
-            AddComputedReal(out, 20, cell.y);
-          }
-        } else {
-          layer = StartOutput(out, "INSERT", entity, 0, head_end, {},
-                              {66, 70, 71, 44, 45, 10, 20, 30, 41, 42, 43, 50, 210, 220, 230});
-          AddPlacement(out, map, base, entity.Find(30, 0, head_end) >= 0);
-        }
-        const int values = AddDefaults(out, 2, {{2, ""}, {10, "0"}, {20, "0"}, {41, "1"}, {50, "0"}});
-        if (row == 0 && column == 0) NoteDefaults(context, entity, 0, layer, values);
-        context.out.Emit(out);
-      }
-      for (std::size_t part = head_end; part < entity.size();) {
-        const std::size_t next = entity.NextPart(part);
-        if (entity.text(part) == "ATTRIB") EmitAttrib(context, entity, part, next, offset);
-        part = next;
-      }
-    }
+    for (long column = 0; column < v.columns; ++column) PlaceCell(context, entity, plan, row, column, &outcome);
   }
-  if (expanded && far_out) {
-    context.report.Note(Rule::kInserts, line, "INSERT of a block drawn too far from the origin for six digits",
-                        "writes the block's coordinates with six significant digits",
-                        "writes the block's entities in its place");
-  } else if (expanded) {
-    context.report.Note(Rule::kInserts, line, "INSERT that is mirrored, scaled unevenly or tilted",
-                        "places the block unmirrored at its x scale",
-                        "writes the block's entities in its place");
-  } else if (approximated) {
-    context.report.Note(Rule::kInserts, line, "INSERT that is mirrored, scaled unevenly or tilted",
-                        "places the block unmirrored at its x scale",
-                        "places it the same way (--explode=never)");
-  } else if (!as_written) {
-    context.report.Note(Rule::kInserts, line, "INSERT with a negative scale or a downward extrusion",
-                        "places the block at the scale and point as written",
-                        "writes the same placement with a positive scale in world coordinates");
-  }
+  NoteOutcome(context, line, plan, outcome);
   for (std::size_t part = head_end; part < entity.size();) {
     const std::size_t next = entity.NextPart(part);
     if (entity.text(part) != "ATTRIB") {
@@ -213,70 +240,12 @@ void AttribRule(RuleContext& context, const Entity& entity) {
   EmitAttrib(context, entity, 0, entity.NextPart(0));
 }
 
-// The converter reads the type in 70 and, by type, the points 10, 13, 14, 15.
-void KeptDimension(RuleContext& context, const Entity& entity) {
-  Entity& out = context.scratch;
-  out.Clear();
-  const bool layer = StartOutput(out, "DIMENSION", entity, 0, entity.size());
-  const int values = AddDefaults(out, 2, {{70, "0"}, {10, "0"}, {20, "0"}, {13, "0"}, {23, "0"}, {14, "0"},
-                                          {24, "0"}, {15, "0"}, {25, "0"}});
-  NoteDefaults(context, entity, 0, layer, values);
-  context.out.Emit(out);
-}
-
-// note [dimension blocks]: what a dimension shows is drawn in its block (the
-// anonymous *Dn), whose entities stand at their drawing coordinates; the
-// block goes in unscaled and unturned, its base point on itself, moved by
-// the entity's 12 (the offset of a copied dimension) when it has one.
-void DimensionRule(RuleContext& context, const Entity& entity) {
-  if (context.options.dimensions == DimensionMode::kKeep && entity.kind() == "DIMENSION") {
-    KeptDimension(context, entity);
-    return;
-  }
-  const std::string_view name = entity.TextOr(2, "");
-  const Block* block = context.document.FindBlock(name);
-  if (block == nullptr) {
-    context.report.Note(Rule::kDimensions, entity.first_line(),
-                        std::string(entity.kind()) + " without a block",
-                        "draws some types from their points", "drops it: there is nothing to draw");
-    return;
-  }
-  context.report.Note(Rule::kDimensions, entity.first_line(), std::string(entity.kind()),
-                      "draws only angular, diameter and radius ones, from their points",
-                      "writes an INSERT of its block");
-  Vec3 offset;
-  if (entity.Find(12) >= 0) {
-    const Vec3 extrusion{entity.RealOr(210, 0.0), entity.RealOr(220, 0.0), entity.RealOr(230, 1.0)};
-    offset = geometry::OcsToWorld(extrusion, {entity.RealOr(12, 0.0), entity.RealOr(22, 0.0),
-                                              entity.RealOr(32, 0.0)});
-  }
-  const Vec3 base = BasePoint(*block);
-  Entity& out = context.scratch;
-  out.Clear();
-  const std::string_view layer = entity.TextOr(8, "");
-  out.Add(0, "INSERT", entity.first_line());
-  out.Add(8, layer.empty() ? std::string_view("0") : layer);
-  for (const int code : {6, 62}) {
-    const long i = entity.Find(code);
-    if (i >= 0) out.Add(code, entity.text(static_cast<std::size_t>(i)));
-  }
-  out.Add(2, name);
-  AddComputedReal(out, 10, base.x + offset.x);
-  AddComputedReal(out, 20, base.y + offset.y);
-  out.Add(41, "1");
-  out.Add(50, "0");
-  context.out.Emit(out);
-}
-
 }  // namespace
 
 void RegisterInsertRules(RuleTable& table) {
   table.Add("INSERT", InsertRule);
   table.Add("MINSERT", InsertRule);
   table.Add("ATTRIB", AttribRule);
-  table.Add("DIMENSION", DimensionRule);
-  table.Add("ARC_DIMENSION", DimensionRule);
-  table.Add("LARGE_RADIAL_DIMENSION", DimensionRule);
 }
 
 }  // namespace orvin::prep

@@ -80,4 +80,14 @@ void NoteDefaults(RuleContext& context, const Entity& source, std::size_t part, 
   }
 }
 
+void EmitWithDefaults(RuleContext& context, const Entity& entity,
+                      std::initializer_list<DefaultValue> defaults) {
+  Entity& out = context.scratch;
+  out.Clear();
+  const bool layer = StartOutput(out, entity.kind(), entity, 0, entity.size());
+  const int values = AddDefaults(out, 2, defaults);
+  NoteDefaults(context, entity, 0, layer, values);
+  context.out.Emit(out);
+}
+
 }  // namespace orvin::prep

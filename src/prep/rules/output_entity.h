@@ -32,4 +32,10 @@ int AddDefaults(Entity& out, std::size_t from, std::initializer_list<DefaultValu
 void NoteDefaults(RuleContext& context, const Entity& source, std::size_t part, bool layer,
                   int values);
 
+/// Emits the entity as it is, its layer first, with each of `defaults` it
+/// lacks appended and noted: the output of the kinds the converter reads as
+/// they are.
+void EmitWithDefaults(RuleContext& context, const Entity& entity,
+                      std::initializer_list<DefaultValue> defaults);
+
 }  // namespace orvin::prep

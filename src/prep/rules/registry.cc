@@ -3,13 +3,17 @@
 namespace orvin::prep {
 
 void RegisterAllRules(RuleTable& table) {
-  RegisterBasicRules(table);
-  RegisterPolylineRules(table);
-  RegisterInsertRules(table);
-  RegisterDroppedRules(table);
+  RegisterLineRules(table);
   RegisterCurveRules(table);
-  RegisterOcsRules(table);
-  RegisterModernRules(table);
+  RegisterTextRules(table);
+  RegisterFaceRules(table);
+  RegisterPolylineRules(table);
+  RegisterHatchRules(table);
+  RegisterLeaderRules(table);
+  RegisterInsertRules(table);
+  RegisterDimensionRules(table);
+  RegisterExtrusionRules(table);
+  RegisterDroppedRules(table);
 }
 
 }  // namespace orvin::prep

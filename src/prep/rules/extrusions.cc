@@ -27,18 +27,9 @@ using geometry::Vec3;
 
 namespace {
 
-/// The rules that take the entities once they are in world coordinates.
-struct WorldRules {
-  EntityRule circle = nullptr;
-  EntityRule arc = nullptr;
-  EntityRule text = nullptr;
-  EntityRule corners = nullptr;
-};
-WorldRules world_rules;
-
 /// The world form of the entity being converted.
-Entity& WorldScratch() {
-  thread_local Entity world;
+Entity& WorldScratch(RuleContext& context) {
+  Entity& world = context.state.world;
   world.Clear();
   return world;
 }
@@ -47,8 +38,8 @@ bool IsExtrusion(int code) { return code == 210 || code == 220 || code == 230; }
 
 /// The entity without its extrusion and with the x of each point code in
 /// `points` negated.
-const Entity& Mirrored(const Entity& entity, std::initializer_list<int> points) {
-  Entity& world = WorldScratch();
+const Entity& Mirrored(RuleContext& context, const Entity& entity, std::initializer_list<int> points) {
+  Entity& world = WorldScratch(context);
   for (std::size_t i = 0; i < entity.size(); ++i) {
     const int code = entity.code(i);
     if (IsExtrusion(code)) continue;
@@ -65,8 +56,8 @@ const Entity& Mirrored(const Entity& entity, std::initializer_list<int> points) 
 
 /// The entity without its extrusion, the points of `points` in world
 /// coordinates (x and y; an elevation 38 stands in for a missing z).
-const Entity& Mapped(const Entity& entity, Vec3 extrusion, std::initializer_list<int> points) {
-  Entity& world = WorldScratch();
+const Entity& Mapped(RuleContext& context, const Entity& entity, Vec3 extrusion, std::initializer_list<int> points) {
+  Entity& world = WorldScratch(context);
   auto is_point = [&](int code) {
     for (const int x : points) {
       if (code == x || code == x + 10 || code == x + 20) return true;
@@ -111,25 +102,25 @@ void EmitTiltedArc(RuleContext& context, const Entity& entity, Vec3 extrusion, d
   EmitPoints(context, entity, points, closed);
 }
 
-void CircleRule(RuleContext& context, const Entity& entity) {
+void CircleRule(RuleContext& context, const Entity& entity, EntityRule world_rule) {
   const Vec3 extrusion = ExtrusionOf(entity);
-  if (geometry::IsWorldExtrusion(extrusion)) return world_rules.circle(context, entity);
+  if (geometry::IsWorldExtrusion(extrusion)) return world_rule(context, entity);
   const bool down = geometry::IsDownExtrusion(extrusion);
   NoteExtrusion(context, entity, down);
-  if (down) return world_rules.circle(context, Mirrored(entity, {10}));
+  if (down) return world_rule(context, Mirrored(context, entity, {10}));
   EmitTiltedArc(context, entity, extrusion, 0.0, 2.0 * std::numbers::pi, true);
 }
 
-void ArcRule(RuleContext& context, const Entity& entity) {
+void ArcRule(RuleContext& context, const Entity& entity, EntityRule world_rule) {
   const Vec3 extrusion = ExtrusionOf(entity);
-  if (geometry::IsWorldExtrusion(extrusion)) return world_rules.arc(context, entity);
+  if (geometry::IsWorldExtrusion(extrusion)) return world_rule(context, entity);
   const bool down = geometry::IsDownExtrusion(extrusion);
   NoteExtrusion(context, entity, down);
   const double start = entity.RealOr(50, 0.0);
   const double end = entity.RealOr(51, 0.0);
   if (down) {
     // In place, so that each x stays before its y.
-    Entity& world = WorldScratch();
+    Entity& world = WorldScratch(context);
     for (std::size_t i = 0; i < entity.size(); ++i) {
       const int code = entity.code(i);
       if (IsExtrusion(code)) continue;
@@ -141,7 +132,7 @@ void ArcRule(RuleContext& context, const Entity& entity) {
         world.Add(code, entity.text(i), entity.line(i));
       }
     }
-    return world_rules.arc(context, world);
+    return world_rule(context, world);
   }
   double sweep = geometry::NormalizeDegrees(end - start);
   if (sweep == 0.0) sweep = 360.0;
@@ -149,9 +140,9 @@ void ArcRule(RuleContext& context, const Entity& entity) {
                 false);
 }
 
-void TextRule(RuleContext& context, const Entity& entity) {
+void TextRule(RuleContext& context, const Entity& entity, EntityRule world_rule) {
   const Vec3 extrusion = ExtrusionOf(entity);
-  if (geometry::IsWorldExtrusion(extrusion)) return world_rules.text(context, entity);
+  if (geometry::IsWorldExtrusion(extrusion)) return world_rule(context, entity);
   const bool down = geometry::IsDownExtrusion(extrusion);
   NoteExtrusion(context, entity, down);
   const double rotation = entity.RealOr(50, 0.0);
@@ -165,9 +156,9 @@ void TextRule(RuleContext& context, const Entity& entity) {
                          ? 0.0
                          : geometry::NormalizeDegrees(geometry::Degrees(std::atan2(direction.y, direction.x)));
   }
-  const Entity& mapped = down ? Mirrored(entity, {10, 11}) : Mapped(entity, extrusion, {10, 11});
-  // The copy in the scratch gets its rotation (and, mirrored, its backward flag).
-  thread_local Entity world;
+  const Entity& mapped = down ? Mirrored(context, entity, {10, 11}) : Mapped(context, entity, extrusion, {10, 11});
+  // The copy gets its rotation (and, mirrored, its backward flag).
+  Entity& world = context.state.turned;
   world.Clear();
   for (std::size_t i = 0; i < mapped.size(); ++i) {
     const int code = mapped.code(i);
@@ -176,31 +167,26 @@ void TextRule(RuleContext& context, const Entity& entity) {
   }
   world.AddReal(50, world_rotation);
   if (down) world.AddInt(71, entity.IntOr(71, 0) ^ 2);
-  world_rules.text(context, world);
+  world_rule(context, world);
 }
 
-void CornersRule(RuleContext& context, const Entity& entity) {
+void CornersRule(RuleContext& context, const Entity& entity, EntityRule world_rule) {
   const Vec3 extrusion = ExtrusionOf(entity);
-  if (geometry::IsWorldExtrusion(extrusion)) return world_rules.corners(context, entity);
+  if (geometry::IsWorldExtrusion(extrusion)) return world_rule(context, entity);
   const bool down = geometry::IsDownExtrusion(extrusion);
   NoteExtrusion(context, entity, down);
-  world_rules.corners(context, down ? Mirrored(entity, {10, 11, 12, 13})
-                                    : Mapped(entity, extrusion, {10, 11, 12, 13}));
+  world_rule(context, down ? Mirrored(context, entity, {10, 11, 12, 13})
+                                    : Mapped(context, entity, extrusion, {10, 11, 12, 13}));
 }
 
 }  // namespace
 
-void RegisterOcsRules(RuleTable& table) {
-  world_rules.circle = table.Find("CIRCLE");
-  world_rules.arc = table.Find("ARC");
-  world_rules.text = table.Find("TEXT");
-  world_rules.corners = table.Find("SOLID");
-  table.Add("CIRCLE", CircleRule);
-  table.Add("ARC", ArcRule);
-  table.Add("TEXT", TextRule);
-  table.Add("SOLID", CornersRule);
-  table.Add("TRACE", CornersRule);
-  table.WantExtents();
+void RegisterExtrusionRules(RuleTable& table) {
+  table.Wrap("CIRCLE", CircleRule);
+  table.Wrap("ARC", ArcRule);
+  table.Wrap("TEXT", TextRule);
+  table.Wrap("SOLID", CornersRule);
+  table.Wrap("TRACE", CornersRule);
 }
 
 }  // namespace orvin::prep
