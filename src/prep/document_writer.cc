@@ -55,6 +55,55 @@ void ProcessBlockBodies(Document& document, RuleContext& context) {
   context.in_block = false;
 }
 
+namespace {
+
+/// The one kind of value a header variable keeps, and its first pair.
+struct VariableValues {
+  ValueKind kind = ValueKind::kNone;
+  std::size_t first = 0;
+  bool mixed = false;  // values of other kinds, or a second text
+};
+
+VariableValues ValuesOf(const Entity& variable) {
+  VariableValues values;
+  for (std::size_t i = 1; i < variable.size(); ++i) {
+    const ValueKind k = KindOf(variable.code(i));
+    if (k == ValueKind::kNone) {
+      values.mixed = true;
+      continue;
+    }
+    if (values.kind == ValueKind::kNone) {
+      values.kind = k;
+      values.first = i;
+    } else if (k != values.kind || values.kind == ValueKind::kText) {
+      values.mixed = true;
+    }
+  }
+  return values;
+}
+
+/// Writes one variable under `name`: one kind of value, and one value when it is a text.
+void WriteVariable(SubsetWriter& writer, Report& report, const Entity& variable, std::string_view name) {
+  const VariableValues values = ValuesOf(variable);
+  if (values.kind == ValueKind::kNone) {
+    report.Note(Rule::kHeader, variable.first_line(), "variable " + std::string(name) + " without a value the converter reads",
+                "takes the next variable's name as its value, or stops", "drops it");
+    return;
+  }
+  if (values.mixed) {
+    report.Note(Rule::kHeader, variable.first_line(), "variable " + std::string(name) + " with values of several kinds",
+                "stops with a syntax error", "keeps the values of its first kind");
+  }
+  (void)writer.Pair(9, name);
+  for (std::size_t i = values.first; i < variable.size(); ++i) {
+    if (KindOf(variable.code(i)) != values.kind) continue;
+    if (!writer.Pair(variable.code(i), variable.text(i))) (void)writer.Pair(variable.code(i), "0");
+    if (values.kind == ValueKind::kText) break;
+  }
+}
+
+}  // namespace
+
 void WriteHeaderSection(const Document& document, SubsetWriter& writer, Report& report) {
   BeginSection(writer, "HEADER");
   // The output is a release 12 file in code page 1252, without handles.
@@ -84,48 +133,13 @@ void WriteHeaderSection(const Document& document, SubsetWriter& writer, Report& 
         report.Note(Rule::kHeader, variable.first_line(), "$ACADVER " + std::string(variable.TextOr(1, "")),
                     "reads the file all the same", "writes AC1009, the release of the output");
       }
-      continue;
-    }
-    if (folded == "$HANDSEED") {
+    } else if (folded == "$HANDSEED") {
       report.Note(Rule::kHeader, variable.first_line(), "$HANDSEED", "reads a text where it wants one",
                   "drops it: the output has no handles");
-      continue;
-    }
-    if (folded == "$HANDLING") {
+    } else if (folded == "$HANDLING") {
       FixedVariable(writer, name, 70, "0");
-      continue;
-    }
-    // One kind of value per variable, and one value when it is a text.
-    ValueKind kind = ValueKind::kNone;
-    std::size_t first = 0;
-    bool mixed = false;
-    for (std::size_t i = 1; i < variable.size(); ++i) {
-      const ValueKind k = KindOf(variable.code(i));
-      if (k == ValueKind::kNone) {
-        mixed = true;
-        continue;
-      }
-      if (kind == ValueKind::kNone) {
-        kind = k;
-        first = i;
-      } else if (k != kind || kind == ValueKind::kText) {
-        mixed = true;
-      }
-    }
-    if (kind == ValueKind::kNone) {
-      report.Note(Rule::kHeader, variable.first_line(), "variable " + std::string(name) + " without a value the converter reads",
-                  "takes the next variable's name as its value, or stops", "drops it");
-      continue;
-    }
-    if (mixed) {
-      report.Note(Rule::kHeader, variable.first_line(), "variable " + std::string(name) + " with values of several kinds",
-                  "stops with a syntax error", "keeps the values of its first kind");
-    }
-    (void)writer.Pair(9, name);
-    for (std::size_t i = first; i < variable.size(); ++i) {
-      if (KindOf(variable.code(i)) != kind) continue;
-      if (!writer.Pair(variable.code(i), variable.text(i))) (void)writer.Pair(variable.code(i), "0");
-      if (kind == ValueKind::kText) break;
+    } else {
+      WriteVariable(writer, report, variable, name);
     }
   }
   writer.Keyword("ENDSEC");

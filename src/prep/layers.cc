@@ -42,13 +42,21 @@ void Layers::ResetUse() {
 void Layers::Resolve(const std::vector<Entity>& entries, bool written_table, Report& report) {
   // The table's entries come first, in table order, under the table's spelling.
   std::vector<LayerInfo> used = std::move(layers_);
-  std::unordered_map<std::string, std::size_t> used_index = std::move(index_);
   layers_.clear();
   index_.clear();
   uses_.clear();
   outputs_.clear();
   last_use_.valid = false;
   last_output_.valid = false;
+  TakeEntries(entries, report);
+  AddUsed(used, written_table, report);
+  PruneUnused(report);
+  NameOutputs(written_table, report);
+  // Layers that entities use but that the table pruned resolve to layer 0.
+  resolved_ = true;
+}
+
+void Layers::TakeEntries(const std::vector<Entity>& entries, Report& report) {
   for (const Entity& entry : entries) {
     const std::string_view name = entry.TextOr(2, "");
     if (name.empty()) continue;
@@ -62,7 +70,10 @@ void Layers::Resolve(const std::vector<Entity>& entries, bool written_table, Rep
     layers_[i].entry = &entry;
     layers_[i].colour = entry.IntOr(62, 7);
   }
-  for (LayerInfo& layer : used) {
+}
+
+void Layers::AddUsed(const std::vector<LayerInfo>& used, bool written_table, Report& report) {
+  for (const LayerInfo& layer : used) {
     FoldCase(layer.source, &folded_);
     const auto it = index_.find(folded_);
     if (it != index_.end()) {
@@ -75,7 +86,10 @@ void Layers::Resolve(const std::vector<Entity>& entries, bool written_table, Rep
     const std::size_t i = Index(layer.source);
     layers_[i].entities = layer.entities;
   }
-  // Above the converter's bound, the layers that nothing uses go.
+}
+
+// Above the converter's bound, the layers that nothing uses go.
+void Layers::PruneUnused(Report& report) {
   std::size_t count = layers_.size();
   for (LayerInfo& layer : layers_) {
     if (count <= kMaxLayers) break;
@@ -86,8 +100,11 @@ void Layers::Resolve(const std::vector<Entity>& entries, bool written_table, Rep
                 "unused layer " + layer.source + " beyond 65 layers", "drops the entry",
                 "drops the entry");
   }
-  // Names the converter tells apart: within 20 bytes, unique without regard
-  // to case, and never a name the scanner reads as a table name.
+}
+
+// Names the converter tells apart: within 20 bytes, unique without regard
+// to case, and never a name the scanner reads as a table name.
+void Layers::NameOutputs(bool written_table, Report& report) {
   UniqueNames names(kNameLength);
   std::vector<std::string> shaped(layers_.size());
   for (std::size_t i = 0; i < layers_.size(); ++i) {
@@ -109,9 +126,6 @@ void Layers::Resolve(const std::vector<Entity>& entries, bool written_table, Rep
                 "compares 20 characters and cannot tell it from another",
                 "renames it everywhere");
   }
-  // Layers that entities use but that the table pruned resolve to layer 0.
-  (void)used_index;
-  resolved_ = true;
 }
 
 bool Layers::SpellingsKept() {

@@ -63,6 +63,11 @@ class Layers {
  private:
   /// The index of `name` (folded), created when absent.
   std::size_t Index(std::string_view name);
+  // The steps of Resolve().
+  void TakeEntries(const std::vector<Entity>& entries, Report& report);
+  void AddUsed(const std::vector<LayerInfo>& used, bool written_table, Report& report);
+  void PruneUnused(Report& report);
+  void NameOutputs(bool written_table, Report& report);
 
   /// The spelling of the last look-up and its layer: the vertices of a
   /// polyline, and entities drawn one after another on one layer, ask for

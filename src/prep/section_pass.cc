@@ -152,6 +152,24 @@ void SectionPass::HeaderPair(int code, std::string_view text, uint64_t line) {
   document_.header.back().Add(code, text, line);
 }
 
+void SectionPass::BeginTable(std::string_view name, uint64_t line) {
+  std::string kind;
+  FoldCase(name, &kind);
+  if (!IsKeptTable(kind)) {
+    report_.Note(Rule::kTables, line, "table " + std::string(name), "stops with a syntax error",
+                 "drops the table");
+    return;
+  }
+  const bool second = document_.FindTable(kind) != nullptr;
+  if (second) {
+    report_.Note(Rule::kTables, line, "a second " + kind + " table",
+                 kind == "LAYER" ? "asks for its layers a second time" : "reads it again",
+                 "merges it into the first");
+  }
+  Table& table = document_.TableOf(kind, line);
+  table_ = static_cast<long>(&table - document_.tables.data());
+}
+
 void SectionPass::TablePair(int code, std::string_view text, uint64_t line) {
   if (code == 0 && text == "TABLE") {
     awaiting_kind_ = true;
@@ -167,21 +185,7 @@ void SectionPass::TablePair(int code, std::string_view text, uint64_t line) {
   }
   if (awaiting_kind_ && code == 2) {
     awaiting_kind_ = false;
-    std::string kind;
-    FoldCase(text, &kind);
-    if (!IsKeptTable(kind)) {
-      report_.Note(Rule::kTables, line, "table " + std::string(text), "stops with a syntax error",
-                   "drops the table");
-      return;
-    }
-    const bool second = document_.FindTable(kind) != nullptr;
-    if (second) {
-      report_.Note(Rule::kTables, line, "a second " + kind + " table",
-                   kind == "LAYER" ? "asks for its layers a second time" : "reads it again",
-                   "merges it into the first");
-    }
-    Table& table = document_.TableOf(kind, line);
-    table_ = static_cast<long>(&table - document_.tables.data());
+    BeginTable(text, line);
     return;
   }
   if (table_ < 0) return;

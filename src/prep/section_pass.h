@@ -46,6 +46,8 @@ class SectionPass {
   void End();
   void HeaderPair(int code, std::string_view text, uint64_t line);
   void TablePair(int code, std::string_view text, uint64_t line);
+  /// The 2 pair after a TABLE: a kept kind becomes the current table.
+  void BeginTable(std::string_view name, uint64_t line);
   void BlockPair(int code, std::string_view text, uint64_t line);
   void FinishBlock();
 
