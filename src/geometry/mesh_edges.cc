@@ -103,4 +103,24 @@ void GridMeshEdges(const std::vector<Vec3>& vertices, int m, int n, bool m_close
   edges.AppendUnique(out);
 }
 
+void FaceListEdges(const std::vector<Vec3>& vertices, const std::vector<int64_t>& face_list,
+                   std::vector<MeshEdge>* out) {
+  EdgeSet edges(vertices);
+  const auto count = static_cast<int64_t>(vertices.size());
+  auto valid = [count](int64_t index) { return index >= 0 && index < count; };
+  std::size_t at = 0;
+  while (at < face_list.size()) {
+    const int64_t corners = face_list[at++];
+    if (corners < 2 || static_cast<uint64_t>(corners) > face_list.size() - at) break;
+    const auto n = static_cast<std::size_t>(corners);
+    for (std::size_t c = 0; c < n; ++c) {
+      const int64_t a = face_list[at + c];
+      const int64_t b = face_list[at + (c + 1) % n];
+      if (valid(a) && valid(b)) edges.Add(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
+    }
+    at += n;
+  }
+  edges.AppendUnique(out);
+}
+
 }  // namespace orvin::geometry

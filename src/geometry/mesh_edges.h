@@ -1,6 +1,6 @@
-// The visible edges of polyface meshes and of M x N polygon meshes, each
-// edge once however many faces share it: what a reader draws of a mesh
-// POLYLINE, as plain line segments.
+// The visible edges of polyface meshes, of M x N polygon meshes and of
+// MESH entities, each edge once however many faces share it: what a reader
+// draws of a mesh, as plain line segments.
 #pragma once
 
 #include <cstddef>
@@ -39,5 +39,15 @@ void PolyfaceEdges(const std::vector<Vec3>& vertices, const std::vector<Polyface
 /// (flag 1 for M, 32 for N). Rows missing from `vertices` are left out.
 void GridMeshEdges(const std::vector<Vec3>& vertices, int m, int n, bool m_closed,
                    bool n_closed, std::vector<MeshEdge>* out);
+
+/// Appends the edges of a MESH's faces. `face_list` is its face list
+/// (groups 93 and 90): each face as its number of corners followed by that
+/// many 0-based vertex indices, every corner joined to the next and the
+/// last to the first. A face whose corners run past the end of the list,
+/// or that has fewer than two, ends it. Otherwise as PolyfaceEdges: each
+/// edge once, indices outside the vertex list drop the edges that touch
+/// them, and edges whose ends coincide are left out.
+void FaceListEdges(const std::vector<Vec3>& vertices, const std::vector<int64_t>& face_list,
+                   std::vector<MeshEdge>* out);
 
 }  // namespace orvin::geometry

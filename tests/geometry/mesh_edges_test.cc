@@ -93,5 +93,39 @@ TEST(GridMeshEdgesTest, RowsColumnsAndClosings) {
   EXPECT_TRUE(Grid(two_by_two, 0, 2, false, false).empty());
 }
 
+TEST(FaceListEdgesTest, WorkedFaceLists) {
+  const std::vector<Vec3> square{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  // Two faces of a cube, bottom and front, sharing the edge 0-1.
+  const std::vector<Vec3> cube{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                               {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  struct Case {
+    const char* what;
+    std::vector<Vec3> vertices;
+    std::vector<int64_t> face_list;
+    Pairs edges;
+  } cases[] = {
+      {"shared edge once", cube, {4, 0, 3, 2, 1, 4, 0, 1, 5, 4},
+       {{0, 3}, {3, 2}, {2, 1}, {1, 0}, {1, 5}, {5, 4}, {4, 0}}},
+      // A five-cornered face beside a triangle: more corners than a
+      // polyface face holds.
+      {"pentagon and triangle", {{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {1, 2, 0}, {-1, 1, 0}, {2, 2, 0}},
+       {5, 0, 1, 2, 3, 4, 3, 2, 5, 3},
+       {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}, {2, 5}, {5, 3}}},
+      // Index 9 is outside: the two edges that touch it go, the rest stay.
+      {"index outside", square, {4, 0, 1, 9, 3}, {{0, 1}, {3, 0}}},
+      {"negative index", square, {3, 0, -1, 2}, {{2, 0}}},
+      // The second face claims five corners and has two: the list ends.
+      {"count past the end", square, {3, 0, 1, 2, 5, 2, 3}, {{0, 1}, {1, 2}, {2, 0}}},
+      {"count below two ends the list", square, {1, 0, 3, 0, 1, 2}, {}},
+      {"a face of two corners is one edge", square, {2, 0, 2}, {{0, 2}}},
+      {"repeated corner", square, {4, 0, 1, 1, 2}, {{0, 1}, {1, 2}, {2, 0}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<MeshEdge> edges;
+    FaceListEdges(c.vertices, c.face_list, &edges);
+    EXPECT_EQ(AsPairs(edges), c.edges) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace orvin::geometry
