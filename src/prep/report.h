@@ -44,6 +44,8 @@ enum class Rule : int {
   kMtext,            // MTEXTs as TEXT lines
   kHatches,          // HATCH boundaries as closed polylines
   kLeaders,          // LEADERs as a polyline and an arrowhead
+  kMultileaders,     // MULTILEADERs as polylines and arrowheads with their text or block
+  kImageFrames,      // IMAGEs and WIPEOUTs as their frames
   kInserts,          // MINSERT grids, half turns, inserts expanded into their entities
   kDimensions,       // DIMENSIONs written as INSERTs of their blocks
   kFarOut,           // far-out coordinates shifted by an offset

@@ -127,6 +127,10 @@ struct RuleState {
   /// By block index: whether six digits resolve the block's body (1, 0;
   /// -1 not yet known).
   std::vector<int8_t> block_resolves;
+  /// The blocks by the handle of their BLOCK_RECORD (upper case), made
+  /// when first asked for, again when blocks were added since.
+  std::unordered_map<std::string, std::size_t> block_records;
+  std::size_t block_records_of = 0;  ///< the number of blocks they were made from
 };
 
 /// What a rule sees and uses.

@@ -193,6 +193,37 @@ const RuleRow kRows[] = {
      "0 POLYLINE|8 L|66 1|10 0|20 0|70 0|40 0|41 0|0 VERTEX|8 L|10 0|20 0|40 0|41 0|"
      "0 VERTEX|8 L|10 8|20 0|40 0|41 0|0 SEQEND|8 L#0 SOLID|8 L|10 0|20 0|11 6|21 -1|12 6|22 1|13 6|23 1",
      "leaders: 1"},
+    // A MULTILEADER's text as an MTEXT of the context's height at its
+    // location (one line hung from (1,10): baseline 10 - 3); its leader line
+    // from the closed arrow's back, 6 long as the LEADER's above, to the
+    // last point (8,0), with a dogleg of no length. Without a context: gone.
+    {"MULTILEADER",
+     "0 MULTILEADER|8 N|300 CONTEXT_DATA{|40 1|41 3|140 6|290 1|304 Hi|12 1|22 10|171 1|296 0|"
+     "302 LEADER{|10 8|20 0|11 1|21 0|40 0|304 LEADER_LINE{|10 0|20 0|305 }|303 }|301 }|170 1",
+     {},
+     "0 TEXT|8 N|10 1|20 7|40 3|50 0|1 Hi#0 SOLID|8 N|10 0|20 0|11 6|21 -1|12 6|22 1|13 6|23 1#"
+     "0 POLYLINE|8 N|66 1|10 0|20 0|70 0|40 0|41 0|0 VERTEX|8 N|10 6|20 0|40 0|41 0|"
+     "0 VERTEX|8 N|10 8|20 0|40 0|41 0|0 SEQEND|8 N",
+     "group codes: 1; mtext: 1; multileaders: 1"},
+    {"MLEADER", "0 MLEADER|8 A|170 1", {}, "", "group codes: 1; multileaders: 1"},
+    // A MESH of one triangle: its three edges.
+    {"MESH", "0 MESH|8 M|92 3|10 0|20 0|10 2|20 0|10 0|20 2|93 4|90 3|90 0|90 1|90 2", {},
+     "0 LINE|8 M|10 0|20 0|11 2|21 0#0 LINE|8 M|10 2|20 0|11 0|21 2#0 LINE|8 M|10 0|20 2|11 0|21 0",
+     "group codes: 1; meshes: 1"},
+    // An unclipped IMAGE of 4 x 2 pixels of 0.5 at (1,1): its frame from
+    // the top left corner (1,2). A WIPEOUT's rectangular clip boundary
+    // spans its whole unit picture, 4 x 2 units: from (0,2) round.
+    {"IMAGE", "0 IMAGE|8 I|10 1|20 1|11 0.5|21 0|12 0|22 0.5|13 4|23 2", {},
+     "0 POLYLINE|8 I|66 1|10 0|20 0|70 1|40 0|41 0|0 VERTEX|8 I|10 1|20 2|40 0|41 0|"
+     "0 VERTEX|8 I|10 3|20 2|40 0|41 0|0 VERTEX|8 I|10 3|20 1|40 0|41 0|0 VERTEX|8 I|10 1|20 1|40 0|41 0|"
+     "0 SEQEND|8 I",
+     "image frames: 1"},
+    {"WIPEOUT", "0 WIPEOUT|8 W|10 0|20 0|11 4|21 0|12 0|22 2|13 1|23 1|71 1|91 2|14 -0.5|24 -0.5|14 0.5|24 0.5",
+     {},
+     "0 POLYLINE|8 W|66 1|10 0|20 0|70 1|40 0|41 0|0 VERTEX|8 W|10 0|20 2|40 0|41 0|"
+     "0 VERTEX|8 W|10 4|20 2|40 0|41 0|0 VERTEX|8 W|10 4|20 0|40 0|41 0|0 VERTEX|8 W|10 0|20 0|40 0|41 0|"
+     "0 SEQEND|8 W",
+     "group codes: 1; image frames: 1"},
 
     // Inserts: placed as written; mirrored, the block's LINE in its place on
     // the INSERT's layer; a MINSERT cell by cell; ATTRIBs as TEXT.
@@ -231,10 +262,6 @@ const RuleRow kRows[] = {
     {"XLINE", "0 XLINE|8 A|10 0|20 0|11 1|21 0", {}, "", "dropped kinds: 1"},
     {"RAY", "0 RAY|8 A|10 0|20 0|11 1|21 0", {}, "", "dropped kinds: 1"},
     {"MLINE", "0 MLINE|8 A", {}, "", "dropped kinds: 1"},
-    {"MLEADER", "0 MLEADER|8 A", {}, "", "dropped kinds: 1"},
-    {"MULTILEADER", "0 MULTILEADER|8 A", {}, "", "dropped kinds: 1"},
-    {"IMAGE", "0 IMAGE|8 A", {}, "", "dropped kinds: 1"},
-    {"WIPEOUT", "0 WIPEOUT|8 A", {}, "", "dropped kinds: 1"},
     {"OLEFRAME", "0 OLEFRAME|8 A", {}, "", "dropped kinds: 1"},
     {"OLE2FRAME", "0 OLE2FRAME|8 A", {}, "", "dropped kinds: 1"},
     {"3DSOLID", "0 3DSOLID|8 A", {}, "", "dropped kinds: 1"},
@@ -247,7 +274,6 @@ const RuleRow kRows[] = {
     {"REVOLVEDSURFACE", "0 REVOLVEDSURFACE|8 A", {}, "", "dropped kinds: 1"},
     {"SWEPTSURFACE", "0 SWEPTSURFACE|8 A", {}, "", "dropped kinds: 1"},
     {"NURBSURFACE", "0 NURBSURFACE|8 A", {}, "", "dropped kinds: 1"},
-    {"MESH", "0 MESH|8 A", {}, "", "dropped kinds: 1"},
     {"TOLERANCE", "0 TOLERANCE|8 A", {}, "", "dropped kinds: 1"},
     {"PDFUNDERLAY", "0 PDFUNDERLAY|8 A", {}, "", "dropped kinds: 1"},
     {"DWFUNDERLAY", "0 DWFUNDERLAY|8 A", {}, "", "dropped kinds: 1"},

@@ -15,11 +15,10 @@ void DropRule(RuleContext& context, const Entity& entity) {
 }
 
 constexpr const char* kDroppedKinds[] = {
-    "VIEWPORT",      "XLINE",           "RAY",             "MLINE",           "MLEADER",
-    "MULTILEADER",   "IMAGE",           "WIPEOUT",         "OLEFRAME",        "OLE2FRAME",
-    "3DSOLID",       "REGION",          "BODY",            "SURFACE",         "PLANESURFACE",
-    "EXTRUDEDSURFACE", "LOFTEDSURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE",    "NURBSURFACE",
-    "MESH",          "TOLERANCE",       "PDFUNDERLAY",     "DWFUNDERLAY",     "DGNUNDERLAY",
+    "VIEWPORT",      "XLINE",           "RAY",             "MLINE",           "OLEFRAME",
+    "OLE2FRAME",     "3DSOLID",         "REGION",          "BODY",            "SURFACE",
+    "PLANESURFACE",  "EXTRUDEDSURFACE", "LOFTEDSURFACE",   "REVOLVEDSURFACE", "SWEPTSURFACE",
+    "NURBSURFACE",   "TOLERANCE",       "PDFUNDERLAY",     "DWFUNDERLAY",     "DGNUNDERLAY",
     "ACAD_PROXY_ENTITY", "ACAD_TABLE",  "LIGHT",           "SUN",             "POINTCLOUD",
     "POINTCLOUDEX",  "GEOPOSITIONMARKER", "CAMERA",        "SECTIONOBJECT",
 };

@@ -10,6 +10,8 @@ void RegisterAllRules(RuleTable& table) {
   RegisterPolylineRules(table);
   RegisterHatchRules(table);
   RegisterLeaderRules(table);
+  RegisterMultileaderRules(table);
+  RegisterMeshAndImageRules(table);
   RegisterInsertRules(table);
   RegisterDimensionRules(table);
   RegisterExtrusionRules(table);

@@ -22,6 +22,10 @@ void RegisterPolylineRules(RuleTable& table);
 void RegisterHatchRules(RuleTable& table);
 /// LEADER (rules/leaders.cc).
 void RegisterLeaderRules(RuleTable& table);
+/// MULTILEADER and MLEADER (rules/multileaders.cc).
+void RegisterMultileaderRules(RuleTable& table);
+/// MESH, IMAGE and WIPEOUT (rules/meshes_and_images.cc).
+void RegisterMeshAndImageRules(RuleTable& table);
 /// INSERT and MINSERT with their ATTRIBs, and ATTRIB (rules/inserts.cc).
 void RegisterInsertRules(RuleTable& table);
 /// The dimensions (rules/dimensions.cc).
