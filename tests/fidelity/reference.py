@@ -5,7 +5,9 @@ Inserts (MINSERT grids, attributes), dimensions and leaders are followed
 through ezdxf's own decomposition; curves are flattened by ezdxf; texts count
 as their insertion points; SOLID, TRACE, 3DFACE and HATCH as their boundaries.
 Paper space and invisible entities are left out, and so is what has no finite
-2D shape (XLINE, RAY, images, solids and regions). Z is dropped.
+2D shape (XLINE, RAY, solids and regions). A MESH counts as the edges of its
+faces, an IMAGE and a WIPEOUT as their frames (ezdxf's boundary path). Z is
+dropped.
 """
 
 import collections
@@ -17,10 +19,10 @@ from geometry import Geometry
 
 # Entities with no finite outline in the plan view, left out on purpose.
 _NOT_DRAWN = {
-    "XLINE", "RAY", "IMAGE", "WIPEOUT", "VIEWPORT", "3DSOLID", "REGION",
+    "XLINE", "RAY", "VIEWPORT", "3DSOLID", "REGION",
     "BODY", "SURFACE", "PLANESURFACE", "EXTRUDEDSURFACE", "LOFTEDSURFACE",
     "REVOLVEDSURFACE", "SWEPTSURFACE", "OLE2FRAME", "OLEFRAME", "ATTDEF",
-    "SHAPE", "MESH", "ACAD_PROXY_ENTITY", "ACAD_TABLE", "TOLERANCE",
+    "SHAPE", "ACAD_PROXY_ENTITY", "ACAD_TABLE", "TOLERANCE",
     "UNDERLAY", "PDFUNDERLAY", "DWFUNDERLAY", "DGNUNDERLAY", "SEQEND",
 }
 
@@ -90,6 +92,10 @@ class _Collector:
         elif kind in ("HATCH", "MPOLYGON"):
             for p in ezpath.from_hatch(e):
                 self._path(p)
+        elif kind == "MESH":
+            self._mesh(e)
+        elif kind in ("IMAGE", "WIPEOUT"):
+            self.geometry.add_polyline([_xy(v) for v in e.boundary_path_wcs()])
         elif kind in _NOT_DRAWN:
             self.left_out[kind] += 1
         else:
@@ -144,6 +150,18 @@ class _Collector:
                                            e.is_m_closed)
         else:
             self._path(ezpath.make_path(e))
+
+    def _mesh(self, e):
+        data = e.get_data()
+        vertices = [_xy(v) for v in data.vertices]
+        edges = set()
+        for face in data.faces:
+            for i, a in enumerate(face):
+                b = face[(i + 1) % len(face)]
+                if a != b:
+                    edges.add((min(a, b), max(a, b)))
+        for a, b in edges:
+            self.geometry.add_segment(*vertices[a], *vertices[b])
 
     def _face(self, e):
         corners = [_xy(e.dxf.get(f"vtx{i}")) for i in range(4)]
