@@ -7,6 +7,7 @@
 #include "convert/record_writer.h"
 #include "platform/block_file_name.h"
 #include "platform/file_system.h"
+#include "platform/message_text.h"
 
 namespace orvin {
 namespace {
@@ -17,24 +18,47 @@ void WriteNamed(DosTextWriter& errors, const char* before, const char* name, con
   errors.Write(after);
 }
 
+/// The same with the name's control characters escaped: the name comes from
+/// the drawing.
+void WriteEscapedNamed(DosTextWriter& errors, const char* before, const char* name,
+                       const char* after) {
+  errors.Write(before);
+  WriteEscaped(errors, name);
+  errors.Write(after);
+}
+
+/// True when the bare name `path` is where the o file stands once the run
+/// ends, whether or not it exists yet.
+bool IsOutputLocation(const ConvertContext& context, const std::string& path) {
+  const FileLocation& output = context.output_location;
+  return !output.name.empty() && path == output.name && LocateFile(path) == output;
+}
+
 }  // namespace
 
 bool MayWriteNamed(const ConvertContext& context, const char* name) {
   DosTextWriter& errors = context.streams.standard_error;
   const std::string path(name);
   if (path.empty() || path == "." || path == "..") {
-    WriteNamed(errors, "Error: couldn't open ", name, " for write.\n");
+    WriteEscapedNamed(errors, "Error: couldn't open ", name, " for write.\n");
     return false;
   }
   // note [outputs never replace the input]: checked by device and inode
   // before the file is replaced, so links and other spellings are caught too.
+  // The o file is written under another name until the run ends, so its name
+  // is also compared as a place.
   const FileIdentity existing = IdentifyFile(path);
   if (existing == context.input_file) {
-    WriteNamed(errors, "Error: ", name, " is the input file.\n");
+    WriteEscapedNamed(errors, "Error: ", name, " is the input file.\n");
     return false;
   }
-  if (existing == context.output_file) {
-    WriteNamed(errors, "Error: ", name, " is the output file.\n");
+  if (existing == context.output_file || existing == context.output_target ||
+      IsOutputLocation(context, path)) {
+    WriteEscapedNamed(errors, "Error: ", name, " is the output file.\n");
+    return false;
+  }
+  if (existing == context.response_file) {
+    WriteEscapedNamed(errors, "Error: ", name, " is the response file.\n");
     return false;
   }
   return true;
@@ -44,7 +68,7 @@ bool BlockFiles::OpenBlockFile(const char* name) {
   if (!MayWriteNamed(context_, name)) return false;
   DosTextWriter& errors = context_.streams.standard_error;
   if (symbols_.Holds(name)) {
-    WriteNamed(errors, "Error: ", name, " is a symbol file.\n");
+    WriteEscapedNamed(errors, "Error: ", name, " is a symbol file.\n");
     return false;
   }
   // note [replace, never write through]: the drawing chooses block names, so
@@ -52,7 +76,7 @@ bool BlockFiles::OpenBlockFile(const char* name) {
   // The name is removed (a directory stays) and made anew, exclusively.
   RemoveName(name);
   if (block_file_.CreateNewFile(name) != DosTextWriter::CreateResult::kCreated) {
-    WriteNamed(errors, "Error: couldn't open ", name, " for write.\n");
+    WriteEscapedNamed(errors, "Error: couldn't open ", name, " for write.\n");
     return false;
   }
   return true;
@@ -99,7 +123,8 @@ bool BlockFiles::CloseBlockFile() {
   context_.streams.current_output = return_stream_;
   return_stream_ = nullptr;
   if (!written) {
-    WriteLostOutputMessage(context_.streams.standard_error, block_file_.name());
+    WriteEscapedNamed(context_.streams.standard_error, "Error: couldn't write ",
+                      block_file_.name().c_str(), ".\n");
   }
   return written;
 }

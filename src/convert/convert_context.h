@@ -34,9 +34,15 @@ struct ConvertContext {
   ConvertOptions& options;
   Console& console;
   LayerMap layers;
-  /// The input file and the o option's file, which no other output may replace.
+  /// The files that no block or symbol file may replace: the input; the
+  /// main output (what it writes to, and the file that the o name stands
+  /// for, by identity and by location, as it may not exist before the run
+  /// ends); and the response file.
   FileIdentity input_file;
   FileIdentity output_file;
+  FileIdentity output_target;
+  FileLocation output_location;
+  FileIdentity response_file;
 
   /// The Orvelle layer of the group-8 text of the moment.
   [[nodiscard]] int16_t LookupLayer() const { return layers.LookupLayer(store); }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_system.h"
 #include "scanner/value_conversion.h"
 
 namespace orvin {
@@ -70,6 +71,7 @@ bool LayerDialogue::Run() {
     if (response_in_.OpenFile(options.response_path)) {
       mode = Mode::kRead;
       answers = &response_in_;
+      context_.response_file = IdentifyFile(options.response_path);
     } else {
       mode = Mode::kCreate;
       if (!response_out_.Open(options.response_path)) {
@@ -137,6 +139,7 @@ bool LayerDialogue::Ask(DosTextReader*& answers) {
     return false;
   }
   answers = &response_in_;
+  context_.response_file = IdentifyFile(context_.options.response_path);
   return true;
 }
 
@@ -150,7 +153,10 @@ bool LayerDialogue::CloseResponseFiles() {
   response_in_.Close();
   if (!response_out_.is_open()) return true;
   const std::string name = response_out_.writer().name();
-  if (response_out_.Commit()) return true;
+  if (response_out_.Commit()) {
+    context_.response_file = IdentifyFile(name);
+    return true;
+  }
   WriteLostOutputMessage(context_.streams.standard_error, name);
   return false;
 }

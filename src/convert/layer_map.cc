@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/cut_copy.h"
+#include "platform/message_text.h"
 
 namespace orvin {
 
@@ -13,11 +14,12 @@ void LayerMap::RecordLayer(const GroupStore& store, DosTextWriter& errors) {
   if (count_ == kCapacity) {
     // note [full layer map]: the entry is dropped, not the run; entities on
     // its layer find no entry and get layer 0.
-    char message[128];
-    std::snprintf(message, sizeof message,
-                  "Warning: only %d layers can be mapped; layer %s gets layer 0.\n", kCapacity,
-                  name);
+    char message[64];
+    std::snprintf(message, sizeof message, "Warning: only %d layers can be mapped; layer ",
+                  kCapacity);
     errors.Write(message);
+    WriteEscaped(errors, name);
+    errors.Write(" gets layer 0.\n");
     return;
   }
   std::memcpy(names_[count_], name, sizeof name);

@@ -66,14 +66,21 @@ int Run::Steps(int argc, const char* const* argv) {
     WriteOptionStop(outcome, errors);
     return 1;
   }
-  if (!OpenMainOutput()) return 1;
   if (options_.input_path.empty()) {
     errors.Write("Error: need an input file name.\n");
     WriteUsage(errors);
     return 1;
   }
+  // The input opens first, so that a run whose input does not open leaves
+  // every file as it was.
   if (OpenInput() != 0) return 1;
   context_.input_file = IdentifyFile(options_.input_path);
+  if (!OpenMainOutput()) return 1;
+  // A response file named with -r is the user's, read in this run or not: no
+  // block file may replace it. The dialogue names the one it reads or writes.
+  if (!options_.response_path.empty()) {
+    context_.response_file = IdentifyFile(options_.response_path);
+  }
 
   converter_.SetFirstSymbolNumbers(FirstFreeNumber("SOLID"), FirstFreeNumber("TRACE"));
 
@@ -89,20 +96,30 @@ int Run::Steps(int argc, const char* const* argv) {
 bool Run::OpenMainOutput() {
   streams_.main_output = &streams_.standard_output;
   if (!options_.output_path.empty()) {
-    // note [o never empties the input]: the input is opened after the main
-    // output, so it is compared by name before the o file is created.
-    if (!options_.input_path.empty() &&
-        IdentifyFile(options_.output_path) == IdentifyFile(options_.input_path)) {
-      WriteError(streams_.standard_error, "", options_.output_path, " is the input file.\n");
+    const std::string& path = options_.output_path;
+    // note [o never empties the input]: the input is open by now, and the o
+    // name is compared with it by device and inode before the o file is
+    // started, so links and other spellings of the input are caught too.
+    if (IdentifyFile(path) == context_.input_file) {
+      WriteError(streams_.standard_error, "", path, " is the input file.\n");
       return false;
     }
-    if (!streams_.output_file.OpenFile(options_.output_path)) {
-      WriteError(streams_.standard_error, "couldn't open ", options_.output_path,
-                 " for write.\n");
+    // The response file may be about to be read or written; it is never the
+    // drawing's file, even when neither exists yet.
+    if (!options_.response_path.empty() && SameFile(path, options_.response_path)) {
+      WriteError(streams_.standard_error, "", path, " is the response file.\n");
       return false;
     }
-    context_.output_file = IdentifyDescriptor(streams_.output_file.descriptor());
-    streams_.main_output = &streams_.output_file;
+    // Until the run ends, the name shows the file that was there before; no
+    // block or symbol file may take it meanwhile.
+    context_.output_target = IdentifyFile(path);
+    context_.output_location = LocateFile(path);
+    if (!main_file_.Open(path)) {
+      WriteError(streams_.standard_error, "couldn't open ", path, " for write.\n");
+      return false;
+    }
+    context_.output_file = IdentifyDescriptor(main_file_.writer().descriptor());
+    streams_.main_output = &main_file_.writer();
   } else {
     // Standard output redirected into a file of the working directory is
     // guarded like an o file: no block or symbol file may empty it.
@@ -125,9 +142,15 @@ int Run::Close(int status) {
   // A parse that stopped inside a block leaves its block file open.
   if (!converter_.Finish()) status = 1;
   streams_.current_output = streams_.main_output;
-  if (!streams_.output_file.Close()) {
-    WriteLostOutputMessage(errors, streams_.output_file.name());
-    status = 1;
+  // The o file takes its name at every end, after an error too, so that the
+  // records written before the error stand under it; only lost writes leave
+  // the file that was there before.
+  if (main_file_.is_open()) {
+    const std::string name = main_file_.writer().name();
+    if (!main_file_.Commit()) {
+      WriteLostOutputMessage(errors, name);
+      status = 1;
+    }
   }
   if (!streams_.standard_output.Close()) {
     WriteLostOutputMessage(errors, "standard output");

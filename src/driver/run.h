@@ -11,6 +11,7 @@
 #include "convert/converter.h"
 #include "driver/options.h"
 #include "platform/console.h"
+#include "platform/replacement_file.h"
 #include "platform/run_streams.h"
 #include "platform/text_reader.h"
 #include "scanner/group_store.h"
@@ -46,7 +47,8 @@ class Run {
 
   /// The run's steps up to the end of the work; returns the status so far.
   [[nodiscard]] int Steps(int argc, const char* const* argv);
-  /// Opens the MainOutput (the o file, else standard output); false after its message.
+  /// Opens the MainOutput (the o file, under a temporary name until the run
+  /// ends; else standard output); false after its message.
   [[nodiscard]] bool OpenMainOutput();
   /// Opens the input file; 0 when open, 1 after its message.
   [[nodiscard]] int16_t OpenInput();
@@ -58,6 +60,7 @@ class Run {
   RunOptions options_;
   GroupStore store_;
   DosTextReader input_;
+  ReplacementFile main_file_;
   std::unique_ptr<Console> console_;
   ConvertContext context_;
   Converter converter_;

@@ -2,7 +2,8 @@
 //
 // The bytes go to a temporary file in the directory of the target (for a
 // symbolic link, of the file it names, existing or not) and Commit() renames
-// it over the target. Until then the name shows what it showed before: a run
+// it over the target. The temporary name is short enough for any target
+// whose own name is valid, however long the path. Until then the name shows what it showed before: a run
 // that ends early leaves no half-written file for a later run to find. The
 // file that is replaced keeps its permissions and the link stays a link.
 //
@@ -59,8 +60,14 @@ class AtomicFile {
  private:
   enum class Kind { kNone, kReplacing, kInPlace, kAttached };
 
+  /// Stops guarding the temporary file and closes its directory.
+  void ForgetTemporary();
+
+  /// While replacing: the target's and the temporary file's names in the
+  /// directory open as `directory_fd_`.
   std::string target_;
   std::string temporary_;
+  int directory_fd_ = -1;
   int fd_ = -1;
   Kind kind_ = Kind::kNone;
 };

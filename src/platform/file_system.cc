@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+
 namespace orvin {
 namespace {
 
@@ -33,6 +35,40 @@ FileIdentity IdentifyFile(const std::string& path) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return {};
   return FromStat(info);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FollowLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return path;
+    const std::string next(target, static_cast<std::size_t>(length));
+    path = next[0] == '/' ? next : DirectoryOf(path) + next;
+  }
+  return path;
+}
+
+FileLocation LocateFile(const std::string& path) {
+  const std::string target = FollowLinks(path);
+  const std::string directory = DirectoryOf(target);
+  FileLocation location;
+  location.directory = IdentifyFile(directory.empty() ? "." : directory);
+  location.name = target.substr(directory.size());
+  return location;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  const FileIdentity first = IdentifyFile(a);
+  const FileIdentity second = IdentifyFile(b);
+  if (first.valid && second.valid) return first == second;
+  return LocateFile(a) == LocateFile(b);
 }
 
 FileIdentity IdentifyDescriptor(int fd) {

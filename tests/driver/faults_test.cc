@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,27 @@ TEST(Faults, ClosedStandardErrorIsALostOutputNotTheOutputFile) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(ReadFile(dir.File("out.txt")), "l 0 1000 2000 5000 2000 0 0\r\n");
   EXPECT_EQ(result.standard_output, "");
+}
+
+// The o file named through a link: the link stays, the file it names gets
+// the records and keeps its permissions, and nothing else is left beside it.
+TEST(Faults, OutputThroughALinkReplacesTheFileItNames) {
+  const ScratchDir dir;
+  const ScratchDir elsewhere;
+  WriteFile(dir.File("in.dxf"), FullFile("", "", kLine));
+  WriteFile(elsewhere.File("kept.orv"), "old\r\n");
+  ASSERT_EQ(::chmod(elsewhere.File("kept.orv").c_str(), 0640), 0);
+  ASSERT_EQ(::symlink(elsewhere.File("kept.orv").c_str(), dir.File("out.orv").c_str()), 0);
+  const ChildResult result = RunOrvin(dir.path(), {"-o", "out.orv", "in.dxf"});
+  EXPECT_EQ(result.status, 0) << result.standard_error;
+  struct stat info {};
+  ASSERT_EQ(::lstat(dir.File("out.orv").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(ReadFile(elsewhere.File("kept.orv")), "l 0 1000 2000 5000 2000 0 0\r\n");
+  ASSERT_EQ(::stat(elsewhere.File("kept.orv").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(elsewhere.Names(), std::vector<std::string>{"kept.orv"});
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.dxf", "out.orv"}));
 }
 
 TEST(Faults, InputThatCannotBeOpened) {

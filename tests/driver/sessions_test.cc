@@ -172,20 +172,22 @@ bool ReadPipeUntil(int fd, std::string& seen, const std::string& want) {
 
 // Create mode, ended by a signal while the second question waits for its
 // answer: the first answer is written already, but no file stands under the
-// response file's name, so the next run asks again and writes it whole. The
-// signals that can be caught also take the temporary file with them.
-TEST(Sessions, InterruptedDialogueLeavesNoResponseFile) {
+// response file's name, so the next run asks again and writes it whole; the
+// o file of an earlier run is still there as it was. The signals that can be
+// caught also take the temporary files with them.
+TEST(Sessions, InterruptedDialogueLeavesNoResponseFileAndTheOldDrawing) {
   const std::string question_2 = "ACAD layer = DOORS, color number = 7.  Equiv. Orvelle layer is:  ";
   for (const int signal_number : {SIGINT, SIGKILL}) {
     SCOPED_TRACE(signal_number == SIGINT ? "SIGINT" : "SIGKILL");
     const ScratchDir dir;
     WriteFile(dir.File("in.dxf"), DrawingWithLayerTables({{"WALLS", "DOORS"}}, "x"));
+    WriteFile(dir.File("drawing.orv"), "l 1 0 0 1000 1000 0 0\r\n");
     int answers[2];
     int messages[2];
     ASSERT_EQ(::pipe(answers), 0);
     ASSERT_EQ(::pipe(messages), 0);
     std::string binary = ORVIN_BINARY;
-    std::vector<std::string> words = {binary, "-r", "new.rsp", "in.dxf"};
+    std::vector<std::string> words = {binary, "-r", "new.rsp", "-o", "drawing.orv", "in.dxf"};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -215,22 +217,21 @@ TEST(Sessions, InterruptedDialogueLeavesNoResponseFile) {
     ::close(messages[0]);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
     EXPECT_FALSE(std::filesystem::exists(dir.File("new.rsp")));
+    EXPECT_EQ(ReadFile(dir.File("drawing.orv")), "l 1 0 0 1000 1000 0 0\r\n");
     if (signal_number == SIGINT) {
-      std::vector<std::string> names;
-      for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        names.push_back(entry.path().filename().string());
-      }
-      EXPECT_EQ(names, std::vector<std::string>{"in.dxf"});
+      EXPECT_EQ(dir.Names(), (std::vector<std::string>{"drawing.orv", "in.dxf"}));
     }
 
     ChildStreams again;
     again.standard_input = "4\n5\n";
-    const ChildResult result = RunOrvin(dir.path(), {"-r", "new.rsp", "in.dxf"}, again);
+    const ChildResult result =
+        RunOrvin(dir.path(), {"-r", "new.rsp", "-o", "drawing.orv", "in.dxf"}, again);
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.standard_error.find("Can't open new.rsp for reading.\n\r"), std::string::npos)
         << result.standard_error;
     EXPECT_NE(result.standard_error.find(question_2), std::string::npos);
     EXPECT_EQ(ReadFile(dir.File("new.rsp")), "4 = WALLS (7)\r\n5 = DOORS (7)\r\n");
+    EXPECT_EQ(ReadFile(dir.File("drawing.orv")), "");
   }
 }
 

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -112,6 +114,48 @@ TEST(AtomicFile, AttachedDescriptorStaysOpen) {
   EXPECT_TRUE(WriteAll(fd, "two"));
   EXPECT_EQ(::close(fd), 0);
   EXPECT_EQ(ReadFile(path), "one two");
+}
+
+// Every name that is valid on its own can be written: names of up to 255
+// bytes (in UTF-8 too, where the temporary name must not cut a character),
+// and a path of 4095 bytes, one short of PATH_MAX, whose temporary file
+// would not fit a path of its own.
+TEST(AtomicFile, AnyValidNameCanBeWritten) {
+  const ScratchDir dir;
+  std::string accented = "x";
+  while (accented.size() < 255) accented += "\xC3\xA9";  // U+00E9, two bytes
+  ASSERT_EQ(accented.size(), 255u);
+  std::vector<std::string> paths;
+  for (const std::size_t length : {1, 244, 247, 255}) {
+    paths.push_back(dir.File(std::string(length, 'n')));
+  }
+  paths.push_back(dir.File(accented));
+  std::string deep = dir.path();
+  while (deep.size() + 1 + 250 + 1 + 1 < PATH_MAX - 1) {
+    deep += "/" + std::string(250, 'd');
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0) << deep.size();
+  }
+  deep += "/" + std::string(PATH_MAX - 1 - deep.size() - 1, 'f');
+  ASSERT_EQ(deep.size(), static_cast<std::size_t>(PATH_MAX - 1));
+  paths.push_back(deep);
+
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path.size());
+    AtomicFile file;
+    ASSERT_EQ(file.Open(path), AtomicFile::OpenResult::kOpened);
+    ASSERT_TRUE(WriteAll(file.descriptor(), "whole"));
+    if (path == paths[4]) {
+      // The temporary name keeps the name's first characters, each whole.
+      const std::vector<std::string> names = dir.Names();
+      ASSERT_EQ(names.size(), 6u);  // the four files before, the deep tree and this one's
+      const std::string& temporary = names[0];
+      ASSERT_EQ(temporary.substr(0, 2), ".x");
+      EXPECT_LE(temporary.size(), 255u);
+      EXPECT_EQ(temporary.find("\xC3."), std::string::npos) << temporary;
+    }
+    ASSERT_TRUE(file.Commit()) << std::strerror(errno);
+    EXPECT_EQ(ReadFile(path), "whole");
+  }
 }
 
 // Two outputs pending; the first is dropped before the signal comes. The

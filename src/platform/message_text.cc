@@ -1,0 +1,19 @@
+#include "platform/message_text.h"
+
+namespace orvin {
+
+void WriteEscaped(DosTextWriter& out, std::string_view text) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != 0x7F) continue;
+    out.WriteRaw(text.substr(plain, i - plain));
+    const char escape[4] = {'\\', 'x', kDigits[c >> 4], kDigits[c & 0xF]};
+    out.WriteRaw(std::string_view(escape, sizeof escape));
+    plain = i + 1;
+  }
+  out.WriteRaw(text.substr(plain));
+}
+
+}  // namespace orvin

@@ -1,0 +1,17 @@
+// Text of the input shown in a message. A control character there (an
+// escape sequence, a carriage return, a line feed) would move the cursor,
+// change the colours or break the message's line, so each is written as
+// "\xHH" with two upper-case hexadecimal digits; every other byte stands as
+// it is.
+#pragma once
+
+#include <string_view>
+
+#include "platform/text_writer.h"
+
+namespace orvin {
+
+/// Writes `text` to `out` with its control characters (0 to 31, 127) escaped.
+void WriteEscaped(DosTextWriter& out, std::string_view text);
+
+}  // namespace orvin
