@@ -15,6 +15,23 @@ std::string CutValue(const char* value) {
   return text;
 }
 
+/// The one long option that takes a value, written with it in one argument.
+constexpr char kThreadsOption[] = "--threads=";
+
+/// Reads the N of --threads=N: decimal digits only, 1 to kMostThreads.
+bool ReadThreads(const char* text, int& threads) {
+  if (*text == '\0') return false;
+  int value = 0;
+  for (; *text != '\0'; ++text) {
+    if (*text < '0' || *text > '9') return false;
+    value = 10 * value + (*text - '0');
+    if (value > kMostThreads) return false;
+  }
+  if (value < 1) return false;
+  threads = value;
+  return true;
+}
+
 bool TakesValue(char letter) {
   switch (letter) {
     case 'o': case 'O': case 'r': case 'R': case 's': case 'S': return true;
@@ -32,10 +49,16 @@ float ReadTextFactor(const char* text) {
 OptionOutcome ReadOptions(int argc, const char* const* argv, RunOptions& options) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
-    // note [long options]: only these two whole arguments; any other
-    // argument that starts with "--" is the option letter '-'.
+    // note [long options]: only these two whole arguments and --threads=N;
+    // any other argument that starts with "--" is the option letter '-'.
     if (std::strcmp(argument, "--help") == 0) return {OptionStatus::kHelp, '\0'};
     if (std::strcmp(argument, "--version") == 0) return {OptionStatus::kVersion, '\0'};
+    if (std::strncmp(argument, kThreadsOption, sizeof kThreadsOption - 1) == 0) {
+      if (!ReadThreads(argument + sizeof kThreadsOption - 1, options.threads)) {
+        return {OptionStatus::kBadThreads, '\0'};
+      }
+      continue;
+    }
     if (argument[0] != kSwitchChar && argument[0] != '-') {
       options.input_path = argument;
       continue;
@@ -114,6 +137,9 @@ void WriteOptionStop(const OptionOutcome& outcome, DosTextWriter& errors) {
       errors.Write("Error: option ");
       errors.Put(outcome.letter);
       errors.Write(" needs a value.\n");
+      break;
+    case OptionStatus::kBadThreads:
+      errors.Write("Error: --threads= needs a whole number from 1 to 1024.\n");
       break;
   }
   WriteUsage(errors);

@@ -22,6 +22,8 @@ struct RunOptions : ConvertOptions {
   std::string output_path;
   /// Number of d options: exactly one is lexer-trace mode.
   int debug_level = 0;
+  /// --threads=N: the threads of the conversion; 0 for the machine's cores.
+  int threads = 0;
 };
 
 /// How option reading ended.
@@ -32,7 +34,11 @@ enum class OptionStatus {
   kMissingValue,   ///< o, r or s as the last argument
   kHelp,           ///< the argument --help: the usage text on standard output
   kVersion,        ///< the argument --version: the version on standard output
+  kBadThreads,     ///< --threads= with no whole number from 1 to kMostThreads
 };
+
+/// The most threads that --threads may ask for.
+inline constexpr int kMostThreads = 1024;
 
 /// The end of option reading, with the letter that stopped it.
 struct OptionOutcome {

@@ -7,6 +7,8 @@
 #include "driver/lexer_trace.h"
 #include "driver/symbol_numbers.h"
 #include "parser/parser.h"
+#include "pipeline/parallel_scanner.h"
+#include "pipeline/thread_plan.h"
 #include "platform/file_system.h"
 
 namespace orvin {
@@ -35,7 +37,8 @@ Run::StandardStreams::StandardStreams(const RunEnvironment& environment) {
 }
 
 Run::Run(const RunEnvironment& environment)
-    : standard_(environment),
+    : environment_(environment),
+      standard_(environment),
       streams_(standard_.streams),
       console_(OpenConsole(streams_, environment.use_terminal)),
       context_(store_, streams_, options_, *console_),
@@ -88,9 +91,29 @@ int Run::Steps(int argc, const char* const* argv) {
     RunLexerTrace(scanner_, store_, streams_.standard_output);
     return 0;
   }
-  Parser parser(scanner_, converter_, streams_.standard_output, streams_.standard_error,
+  return Parse();
+}
+
+int Run::Parse() {
+  const int threads = options_.threads != 0 ? options_.threads
+                      : environment_.cores != 0 ? environment_.cores
+                                                : MachineCores();
+  // One thread, or an input that is no plain file (a pipe, a device), keeps
+  // the scanner on the parse's own thread.
+  if (threads <= 1 || !IsPlainFile(input_.descriptor())) {
+    Parser parser(scanner_, converter_, streams_.standard_output, streams_.standard_error,
+                  options_.parser_trace);
+    return parser.Parse();
+  }
+  ScanShape shape = ScanShapeFor(threads);
+  if (environment_.chunk_bytes != 0) shape.chunk_bytes = environment_.chunk_bytes;
+  if (environment_.queue_slots != 0) shape.slots = environment_.queue_slots;
+  ParallelScanner tokens(input_.descriptor(), store_, streams_, shape);
+  Parser parser(tokens, converter_, streams_.standard_output, streams_.standard_error,
                 options_.parser_trace);
-  return parser.Parse();
+  const int status = parser.Parse();
+  tokens.Stop();
+  return status;
 }
 
 bool Run::OpenMainOutput() {

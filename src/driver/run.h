@@ -26,6 +26,13 @@ struct RunEnvironment {
   int standard_error = 2;
   /// Whether the console may be the controlling terminal.
   bool use_terminal = true;
+  /// The cores that the default of --threads counts; 0 asks the system.
+  int cores = 0;
+  /// For tests: bytes per chunk and chunks held at once when the conversion
+  /// runs on threads, so that small drawings cross many seams and fill every
+  /// queue; 0 keeps the defaults.
+  uint32_t chunk_bytes = 0;
+  int queue_slots = 0;
 };
 
 /// A single run over one command line; Execute() is called once.
@@ -52,9 +59,12 @@ class Run {
   [[nodiscard]] bool OpenMainOutput();
   /// Opens the input file; 0 when open, 1 after its message.
   [[nodiscard]] int16_t OpenInput();
+  /// Parses the input, scanned on threads when the options and the input allow.
+  [[nodiscard]] int Parse();
   /// Closes every stream and turns lost output into its message and status 1.
   [[nodiscard]] int Close(int status);
 
+  const RunEnvironment environment_;
   StandardStreams standard_;
   RunStreams& streams_;
   RunOptions options_;

@@ -34,6 +34,8 @@ class DosTextReader {
   void Close();
 
   [[nodiscard]] bool is_open() const { return open_; }
+  /// The descriptor read from, -1 for none (or an in-memory string).
+  [[nodiscard]] int descriptor() const { return fd_; }
   /// True once a read from the descriptor failed (not at a plain end of file).
   [[nodiscard]] bool failed() const { return failed_; }
 

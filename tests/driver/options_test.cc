@@ -20,6 +20,7 @@ struct OptionCase {
   bool parser_trace = false;
   int literal_mode = 0;
   float text_factor = 5.0f;
+  int threads = 0;
 };
 
 OptionCase Case(const char* what, std::vector<std::string> args) {
@@ -93,7 +94,13 @@ std::vector<OptionCase> Cases() {
   c.status = OptionStatus::kUnknownOption; c.letter = 'x'; add(c);
   c = Case("help as the o value", {"-o", "--help", "in"}); c.output = "--help"; c.input = "in";
   add(c);
-  for (const char* word : {"--x", "--", "--HELP", "--helpx", "--versio", "--help=1"}) {
+  c = Case("threads", {"in", "--threads=4"}); c.threads = 4; c.input = "in"; add(c);
+  c = Case("later threads replace", {"--threads=1024", "--threads=01"}); c.threads = 1; add(c);
+  for (const char* word : {"--threads=", "--threads=0", "--threads=1025", "--threads=-2", "--threads=2x",
+                           "--threads= 2", "--threads=99999999999"}) {
+    c = Case(word, {word}); c.status = OptionStatus::kBadThreads; add(c);
+  }
+  for (const char* word : {"--x", "--", "--HELP", "--helpx", "--versio", "--help=1", "--threads", "--thread=2"}) {
     c = Case(word, {word}); c.status = OptionStatus::kUnknownOption; c.letter = '-'; add(c);
   }
   return cases;
@@ -116,6 +123,7 @@ TEST(ReadOptions, Table) {
     EXPECT_EQ(options.parser_trace, c.parser_trace);
     EXPECT_EQ(options.literal_mode, c.literal_mode);
     EXPECT_EQ(options.text_factor, c.text_factor);
+    EXPECT_EQ(options.threads, c.threads);
   }
 }
 

@@ -1,0 +1,36 @@
+#include "pipeline/thread_plan.h"
+
+#include <sched.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace orvin {
+namespace {
+
+/// Scanning threads at most: past this the parse, not the scan, sets the pace.
+constexpr int kMostScanners = 6;
+
+}  // namespace
+
+int MachineCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(CPU_COUNT(&set), 1);
+}
+
+bool IsPlainFile(int fd) {
+  struct stat info;
+  return fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+ScanShape ScanShapeFor(int threads) {
+  ScanShape shape;
+  shape.threads = std::clamp(threads - 1, 1, kMostScanners);
+  // Each scanner holds one chunk; the parse holds one and the one before it.
+  shape.slots = shape.threads + 2;
+  return shape;
+}
+
+}  // namespace orvin
