@@ -24,13 +24,14 @@
 // `expect/console` is everything the master received: the program's console
 // texts and the echo of the typed keys, in the order they happened. The
 // keystrokes are cut after each line feed and fed one line at a time, each
-// when the child is blocked waiting for input and has taken everything typed
-// before, so that every answer follows its prompt.
+// when the child's main thread is blocked in read() and has taken everything
+// typed before, so that every answer follows its prompt.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -224,6 +225,16 @@ char ProcessState(pid_t pid) {
   return stat[paren + 2];
 }
 
+/// Whether the child's main thread waits for input: asleep in read(). The
+/// state alone would also take a wait for the conversion's other threads.
+bool WaitsForInput(pid_t pid) {
+  if (ProcessState(pid) != 'S') return false;
+  const std::string call = ReadFile("/proc/" + std::to_string(pid) + "/syscall");
+  // Where the system call cannot be read, the state has to do.
+  if (call.empty()) return true;
+  return call.rfind(std::to_string(SYS_read) + " ", 0) == 0;
+}
+
 /// Waits for the child, killing it when its time is up.
 void WaitForChild(pid_t pid, std::chrono::steady_clock::time_point deadline,
                   ChildResult& result, const std::function<void()>& tick) {
@@ -348,7 +359,7 @@ ChildResult RunChild(const GoldenCase& c, const std::string& work, const std::st
     pollfd ready{master, POLLIN, 0};
     (void)::poll(&ready, 1, 5);
     drain();
-    if (next_key < keys.size() && ProcessState(pid) == 'S') {
+    if (next_key < keys.size() && WaitsForInput(pid)) {
       int queued = 0;
       if (::ioctl(slave, FIONREAD, &queued) == 0 && queued == 0) {
         const std::string& key = keys[next_key++];
