@@ -8,12 +8,14 @@ orvin-prep, where those differ.
 
 class Bound:
     def __init__(self, reference=99.0, converted=99.0, reason="",
-                 points=0.0, direct=None):
+                 points=0.0, direct=None, refused=""):
         self.reference = reference
         self.converted = converted
         self.points = points
         self.reason = reason
         self.direct = direct
+        # Not empty: orvin-prep must refuse the file, status 1, with this message.
+        self.refused = refused
 
 
 KNOWN = {
@@ -24,6 +26,9 @@ KNOWN = {
             reason="its diameter DIMENSION names a *D1 block that the file does "
             "not define: the converter draws the dimension line from the "
             "definition point to the far point, ezdxf draws nothing for it")),
+    # Release 1.4 wrote no sections: its lines read as pairs of no drawing.
+    "libredwg__r1.4_entities.dxf": Bound(
+        refused="not a DXF file (no SECTION found; 68 lines read)"),
 }
 
 # Through orvin-prep, the files that no rule brings to 99%, with the figures

@@ -72,10 +72,25 @@ def convert(source, orvin, prep, scratch):
     return ""
 
 
+def refusal(source, prep, message):
+    """orvin-prep refuses source with status 1 and message; returns 0 or 1."""
+    name = os.path.basename(source)
+    run = subprocess.run([prep, source, "-o", os.devnull], stdin=subprocess.DEVNULL,
+                         capture_output=True, timeout=_TIMEOUT)
+    said = run.stderr.decode("latin-1").strip()
+    if run.returncode == 1 and message in said:
+        print(f"{name}: refused: {said}")
+        return 0
+    print(f"{name}: orvin-prep must refuse it ({message}), but status {run.returncode}: {said}")
+    return 1
+
+
 def check(source, orvin, prep, keep):
     """Converts and compares one file; returns 0, 1 or SKIP."""
     name = os.path.basename(source)
     known = bounds.KNOWN.get(name, bounds.Bound())
+    if prep and known.refused:
+        return refusal(source, prep, known.refused)
     if not prep and known.direct is not None:
         known = known.direct
     scratch = tempfile.mkdtemp(prefix="orvin-fidelity-")

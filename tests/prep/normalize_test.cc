@@ -326,6 +326,15 @@ TEST(Outputs, Corpus) {
   if (files.empty()) GTEST_SKIP() << "skipped: no corpus at " << corpus;
   for (const fs::path& file : files) {
     const std::string input = ReadFile(file.string());
+    if (file.filename() == "libredwg__r1.4_entities.dxf") {
+      // Release 1.4, before DXF had sections: no drawing, refused.
+      std::string output;
+      std::string error;
+      Report report;
+      EXPECT_EQ(NormalizeText(input, {}, false, &output, &report, &error), NormalizeStatus::kNotDxf);
+      EXPECT_EQ(error, "not a DXF file (no SECTION found; 68 lines read)");
+      continue;
+    }
     const std::string output = Normalize(input);
     ExpectSound(file.filename().string(), output);
     // The spooled entities and those of a second pass are the same bytes.

@@ -46,6 +46,11 @@ def looks_like_dxf(path):
         any(line.strip() == b"0" for line in lines[1:40:2])
 
 
+# Corpus files that pass the rough test above but hold no drawing: release
+# 1.4 wrote no sections, and orvin-prep refuses it as no DXF.
+NOT_DXF = {"libredwg__r1.4_entities.dxf"}
+
+
 def check(path, prep, orvin, ezdxf):
     """The problems of one drawing, as texts."""
     name = os.path.basename(path)
@@ -127,7 +132,7 @@ def main(argv):
             full = os.path.join(args.corpus, f)
             if not os.path.isfile(full):
                 continue
-            (inputs if looks_like_dxf(full) else others).append(full)
+            (inputs if looks_like_dxf(full) and f not in NOT_DXF else others).append(full)
 
     failed = 0
     for path in inputs:

@@ -142,7 +142,7 @@ bool LenientReader::BinaryText(std::string_view* text) {
       *text = std::string_view(p, available);
       begin_ = end_;
       skip_line_rest_ = true;
-      ++stats_.cut_lines;
+      if (stats_.cut_lines++ == 0) stats_.first_cut_line = pairs_ + 1;
       return true;
     }
     if (!Fill()) return false;

@@ -242,8 +242,11 @@ bool LenientReader::Reset() {
   line_ = 0;
   pairs_ = 0;
   zero_pairs_ = 0;
-  named_zero_pairs_ = 0;
   in_section_ = false;
+  section_name_due_ = false;
+  section_name_[0] = '\0';
+  entity_[0] = '\0';
+  entity_line_ = 0;
   has_pending_ = false;
   stats_ = ReadStats{};
   begin_ = 0;
@@ -456,7 +459,7 @@ bool LenientReader::NextLineRest(std::string_view* line) {
         if (!Fill()) return false;
         continue;
       }
-      ++stats_.cut_lines;
+      if (stats_.cut_lines++ == 0) stats_.first_cut_line = line_ + 1;
       skip_line_rest_ = true;
       *line = std::string_view(p, static_cast<std::size_t>(e - p));
       ++line_;
@@ -477,7 +480,6 @@ bool LenientReader::Next(SourcePair* pair) {
     ++pairs_;
     if (pair->code == 0) {
       ++zero_pairs_;
-      if (!pair->text.empty()) ++named_zero_pairs_;
       if (pair->text == "EOF") {
         done_ = true;
         NoteAfterEof();
@@ -490,7 +492,7 @@ bool LenientReader::Next(SourcePair* pair) {
     // consumer always sees the end marker last.
     done_ = true;
     supplied_ = true;
-    stats_.supplied_eof = true;
+    NoteEnd();
     pair->code = 0;
     pair->text = "EOF";
     pair->line = mode_ == Mode::kAscii ? line_ + 1 : pairs_ + 1;
@@ -503,6 +505,7 @@ bool LenientReader::Next(SourcePair* pair) {
     const bool eof = !section && pair->text == "EOF";
     if ((section || eof) && in_section_) {
       ++stats_.supplied_endsec;
+      if (!supplied_ && stats_.unended_sections++ == 0) stats_.first_unended_line = pair->line;
       pending_ = SourcePair{0, section ? "SECTION" : "EOF", pair->line};
       has_pending_ = true;
       pair->text = "ENDSEC";
@@ -510,8 +513,46 @@ bool LenientReader::Next(SourcePair* pair) {
       in_section_ = false;
     }
     if (section || eof) in_section_ = section;
+    NoteZeroGroup(*pair, section);
+  } else if (section_name_due_) {
+    section_name_due_ = false;
+    if (pair->code == 2) CopyName(pair->text, section_name_);
   }
   return true;
+}
+
+void LenientReader::CopyName(std::string_view text, char (&to)[32]) {
+  const std::size_t n = text.size() < sizeof to - 1 ? text.size() : sizeof to - 1;
+  std::memcpy(to, text.data(), n);
+  to[n] = '\0';
+}
+
+// The place of each 0 group, for the warning of an input that ends inside a
+// section: the section that a 0/SECTION opens (named by the 2 pair after it)
+// and the last 0 group read in it.
+void LenientReader::NoteZeroGroup(const SourcePair& pair, bool section) {
+  if (section) {
+    ++stats_.sections;
+    section_name_due_ = true;
+    section_name_[0] = '\0';
+    entity_[0] = '\0';
+  } else if (pair.text == "ENDSEC" || pair.text == "EOF") {
+    entity_[0] = '\0';
+  } else {
+    CopyName(pair.text, entity_);
+    entity_line_ = pair.line;
+  }
+}
+
+// An input without 0/EOF: where it ended, and in what.
+void LenientReader::NoteEnd() {
+  stats_.supplied_eof = true;
+  stats_.end_line = mode_ == Mode::kAscii ? line_ : pairs_;
+  stats_.ended_in_section = in_section_;
+  if (!in_section_) return;
+  std::memcpy(stats_.open_section, section_name_, sizeof section_name_);
+  std::memcpy(stats_.open_entity, entity_, sizeof entity_);
+  stats_.open_entity_line = entity_line_;
 }
 
 bool LenientReader::NextAscii(SourcePair* pair) {
@@ -524,10 +565,13 @@ bool LenientReader::NextAscii(SourcePair* pair) {
       pair->line = line_;
       break;
     }
-    ++stats_.junk_lines;
+    if (stats_.junk_lines++ == 0) stats_.first_junk_line = line_;
   }
   std::string_view value;
-  if (!NextLine(&value)) return false;
+  if (!NextLine(&value)) {
+    stats_.dangling_code = !failed_;
+    return false;
+  }
   pair->text = ShapeValue(pair->code, value);
   return true;
 }
@@ -587,14 +631,20 @@ void LenientReader::NoteAfterEof() {
   }
 }
 
-bool LenientReader::looks_like_dxf() const { return not_dxf_reason() == nullptr; }
+bool LenientReader::looks_like_dxf() const { return not_dxf_reason().empty(); }
 
-const char* LenientReader::not_dxf_reason() const {
+// A drawing is in sections: pairs outside any (a file of an older format
+// whose lines happen to read as pairs, or entities without a SECTION) are
+// no drawing that a DXF reader would show.
+std::string LenientReader::not_dxf_reason() const {
   const uint64_t real_pairs = supplied_ ? pairs_ - 1 : pairs_;
   if (real_pairs == 0 && stats_.junk_lines == 0) return "the file is empty";
   if (real_pairs == 0) return "no line is a group code";
-  if (named_zero_pairs_ == 0) return "no 0 group names a section or an entity";
-  return nullptr;
+  if (stats_.sections == 0) {
+    return mode_ == Mode::kAscii ? "no SECTION found; " + std::to_string(line_) + " lines read"
+                                 : "no SECTION found; " + std::to_string(pairs_) + " pairs read";
+  }
+  return "";
 }
 
 }  // namespace orvin::prep

@@ -21,18 +21,33 @@ struct SourcePair {
   uint64_t line;          ///< 1-based line number of the code line (binary: the pair's ordinal)
 };
 
-/// What leniency had to do, for --report / --explain.
+/// What leniency had to do, for --report / --explain and the warnings of the
+/// repairs. Lines are those of SourcePair::line (binary: pair ordinals).
 struct ReadStats {
   uint64_t junk_lines = 0;      ///< lines skipped where a code was due
+  uint64_t first_junk_line = 0; ///< the first of them
   uint64_t after_eof = 0;       ///< 1 when any data follows 0/EOF
   bool supplied_eof = false;    ///< input ended without 0/EOF
   uint64_t supplied_endsec = 0; ///< sections ended by 0/SECTION or 0/EOF without 0/ENDSEC
+  uint64_t unended_sections = 0;   ///< those of them ended by a 0/SECTION or 0/EOF of the input
+  uint64_t first_unended_line = 0; ///< the line of the pair that ended the first of those
+  uint64_t sections = 0;        ///< 0/SECTION pairs read
+  /// Where an input without 0/EOF ended: its last line, the section still
+  /// open (empty name when it had none) and the last 0 group read in it
+  /// (an entity, a table or entry; empty when none), names cut to 31 bytes.
+  uint64_t end_line = 0;
+  bool ended_in_section = false;
+  char open_section[32] = "";
+  char open_entity[32] = "";
+  uint64_t open_entity_line = 0;
+  bool dangling_code = false;   ///< the input ended after a code line, without its value
   bool binary = false;          ///< binary DXF
   int code_width = 0;           ///< binary: 1 or 2
   uint64_t decimal_commas = 0;  ///< reals with a decimal comma
   char code_page[64] = "";      ///< the encoding texts were decoded from (see note [code page])
   uint64_t invalid_texts = 0;   ///< texts with bytes invalid in their code page (replaced)
   uint64_t cut_lines = 0;       ///< lines (binary: texts) longer than the block buffer, cut
+  uint64_t first_cut_line = 0;  ///< the first of them
 };
 
 class LenientReader {
@@ -55,11 +70,11 @@ class LenientReader {
   /// True after the end when a read error occurred; `error()` names the file and the reason.
   bool failed() const { return failed_; }
   const std::string& error() const { return error_; }
-  /// False when the data seen so far cannot be DXF at all (no pair, or only junk): the caller
-  /// then exits 1 with "<file>: not a DXF file (...)".
+  /// False when the data seen so far cannot be DXF at all (no pair, only junk, or no
+  /// section): the caller then exits 1 with "<file>: not a DXF file (...)".
   bool looks_like_dxf() const;
   /// Why looks_like_dxf() is false, for the parenthesis of that message.
-  const char* not_dxf_reason() const;
+  std::string not_dxf_reason() const;
   const ReadStats& stats() const { return stats_; }
 
  private:
@@ -80,6 +95,9 @@ class LenientReader {
   bool Ensure(std::size_t bytes);
   std::string_view DecodeText(std::string_view raw);
   void NoteAfterEof();
+  void NoteZeroGroup(const SourcePair& pair, bool section);
+  void NoteEnd();
+  static void CopyName(std::string_view text, char (&to)[32]);
   void Fail(const char* reason, int err);
   void Close();
   std::string_view ShapeValue(int code, std::string_view raw);
@@ -107,9 +125,12 @@ class LenientReader {
   uint64_t line_ = 0;         // lines consumed so far
   uint64_t pairs_ = 0;        // pairs returned in this pass
   uint64_t zero_pairs_ = 0;   // 0 groups among them
-  uint64_t named_zero_pairs_ = 0;  // 0 groups with a non-empty text
   bool supplied_ = false;     // the last pair was the supplied 0/EOF
   bool in_section_ = false;   // a 0/SECTION without its 0/ENDSEC yet
+  bool section_name_due_ = false;  // the pair before was 0/SECTION
+  char section_name_[32] = "";     // the open section's name, cut
+  char entity_[32] = "";           // the last 0 group in it, cut
+  uint64_t entity_line_ = 0;
   bool has_pending_ = false;  // pending_ follows a supplied 0/ENDSEC
   SourcePair pending_{};
   bool skip_line_rest_ = false;  // a cut line's rest is still to be skipped

@@ -181,22 +181,64 @@ TEST(LenientReaderTest, RewindReadsTheSamePairsAgain) {
 }
 
 TEST(LenientReaderTest, InputsThatAreNoDxfAtAll) {
-  const std::vector<std::pair<std::string, bool>> cases = {
-      {"", false},
-      {"hello\nworld\n", false},
-      {"1\n2\n3\n4\n", false},
-      {"\x89PNG\r\n\x1a\n\0\0\0\rIHDR", false},
-      {"0\nEOF\n", true},
-      {"junk\n0\nLINE\n8\n0\n", true},
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "the file is empty"},
+      {"hello\nworld\n", "no line is a group code"},
+      {"\x89PNG\r\n\x1a\n", "no line is a group code"},
+      // Pairs, but none in a section: an older format, or entities alone.
+      {"1\n2\n3\n4\n", "no SECTION found; 4 lines read"},
+      {"0\nEOF\n", "no SECTION found; 2 lines read"},
+      {"junk\n0\nLINE\n8\n0\n", "no SECTION found; 5 lines read"},
+      {"999\nnote\n0\nSECTION\n2\nENTITIES\n", ""},
+      {"junk\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n", ""},
   };
-  for (const auto& [data, dxf] : cases) {
+  for (const auto& [data, reason] : cases) {
     LenientReader reader;
     std::string error;
     ASSERT_TRUE(reader.OpenMemory(data, "mem.dxf", &error));
     ReadAll(reader);
-    EXPECT_EQ(reader.looks_like_dxf(), dxf) << data;
-    EXPECT_EQ(reader.not_dxf_reason() == nullptr, dxf) << data;
+    EXPECT_EQ(reader.not_dxf_reason(), reason) << data;
+    EXPECT_EQ(reader.looks_like_dxf(), reason.empty()) << data;
   }
+}
+
+TEST(LenientReaderTest, TheRepairsSayWhere) {
+  struct Case {
+    std::string data;
+    uint64_t end_line;  // 0: the input has its 0/EOF
+    std::string section;
+    std::string entity;
+    uint64_t entity_line;
+    bool dangling;
+    uint64_t unended;
+    uint64_t first_unended;
+  };
+  const std::vector<Case> cases = {
+      {"0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nA\n10\n", 9, "ENTITIES", "LINE", 5, true, 0, 0},
+      {"0\nSECTION\n2\nTABLES\n", 4, "TABLES", "", 0, false, 0, 0},
+      {"0\nSECTION\n0\nLINE\n", 4, "", "LINE", 3, false, 0, 0},
+      {"0\nSECTION\n2\nENTITIES\n0\nENDSEC\n", 6, "", "", 0, false, 0, 0},
+      {"0\nSECTION\n2\nHEADER\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n", 0, "", "", 0, false, 1, 5},
+      {"0\nSECTION\n2\nA\n0\nSECTION\n2\nB\n0\nEOF\n", 0, "", "", 0, false, 2, 5},
+  };
+  for (const Case& c : cases) {
+    ReadStats stats;
+    ReadMemory(c.data, &stats);
+    EXPECT_EQ(stats.supplied_eof, c.end_line != 0) << c.data;
+    EXPECT_EQ(stats.end_line, c.end_line) << c.data;
+    EXPECT_EQ(stats.ended_in_section, !c.section.empty() || !c.entity.empty()) << c.data;
+    EXPECT_EQ(stats.open_section, c.section) << c.data;
+    EXPECT_EQ(stats.open_entity, c.entity) << c.data;
+    EXPECT_EQ(stats.open_entity_line, c.entity_line) << c.data;
+    EXPECT_EQ(stats.dangling_code, c.dangling) << c.data;
+    EXPECT_EQ(stats.unended_sections, c.unended) << c.data;
+    EXPECT_EQ(stats.first_unended_line, c.first_unended) << c.data;
+  }
+  ReadStats stats;
+  ReadMemory("x\n0\nSECTION\n2\nENTITIES\ny\nz\n0\nENDSEC\n0\nEOF\n", &stats);
+  EXPECT_EQ(stats.junk_lines, 3u);  // x, y and z
+  EXPECT_EQ(stats.first_junk_line, 1u);
+  EXPECT_EQ(stats.sections, 1u);
 }
 
 TEST(LenientReaderTest, OpenErrorsNameTheFileAndTheReason) {
