@@ -31,6 +31,8 @@ constexpr Choice<ExplodeMode> kExplodeChoices[] = {{"nonuniform", ExplodeMode::k
                                                    {"always", ExplodeMode::kAlways}};
 constexpr Choice<DimensionMode> kDimensionChoices[] = {{"block", DimensionMode::kBlock},
                                                        {"keep", DimensionMode::kKeep}};
+constexpr Choice<TemplateNumbers> kTemplateNumberChoices[] = {
+    {"zero", TemplateNumbers::kZero}, {"order", TemplateNumbers::kOrder}, {"colour", TemplateNumbers::kColour}};
 constexpr Choice<ShiftMode> kShiftChoices[] = {{"auto", ShiftMode::kAuto}, {"none", ShiftMode::kNone}};
 
 /// "a, b or c": the words of `choices`, then `last` when given.
@@ -130,6 +132,10 @@ constexpr OptionRule kOptionRules[] = {
     {"layers", no_argument, [](const char*, PrepOptions* o, std::string*) { return o->layers = true; }},
     {"response-template", required_argument,
      [](const char* v, PrepOptions* o, std::string*) { o->response_template = v; return true; }},
+    {"template-numbers", required_argument,
+     [](const char* v, PrepOptions* o, std::string* e) {
+       return Choose(kTemplateNumberChoices, "template-numbers", v, &o->template_numbers, e);
+     }},
     {"attribs", required_argument,
      [](const char* v, PrepOptions* o, std::string* e) {
        return Choose(kAttribChoices, "attribs", v, &o->rules.attribs, e);
@@ -148,6 +154,7 @@ constexpr OptionRule kOptionRules[] = {
      [](const char*, PrepOptions* o, std::string*) { return o->rules.keep_paper_space = true; }},
     {"chord-tolerance", required_argument,
      [](const char* v, PrepOptions* o, std::string* e) { return ParseTolerance(v, &o->rules, e); }},
+    {"strict", no_argument, [](const char*, PrepOptions* o, std::string*) { return o->strict = true; }},
     {"crlf", no_argument, [](const char*, PrepOptions* o, std::string*) { return o->crlf = true; }},
     {"help", no_argument, [](const char*, PrepOptions* o, std::string*) { return o->help = true; }},
     {"version", no_argument, [](const char*, PrepOptions* o, std::string*) { return o->version = true; }},
@@ -199,6 +206,10 @@ const char* PrepUsage() {
          "      --response-template=FILE\n"
          "                             write a response file for orvin -r, one line\n"
          "                             per layer of the output\n"
+         "      --template-numbers=zero|order|colour\n"
+         "                             the template's answers: 0 on every line, to\n"
+         "                             edit (default), 1 to n in table order, or each\n"
+         "                             layer's DXF colour number\n"
          "      --attribs=text|note|drop\n"
          "                             visible ATTRIBs as TEXT (default), kept as\n"
          "                             ATTRIB, or dropped\n"
@@ -216,11 +227,16 @@ const char* PrepUsage() {
          "      --chord-tolerance=D    how far a chord may lie from the curve it\n"
          "                             replaces (default 1/5000 of the drawing's extent;\n"
          "                             never below 1/5000 of the curve's own size)\n"
+         "      --strict               write nothing (status 1) when the input needed\n"
+         "                             a repair that may lose content (it ends early,\n"
+         "                             lines fit no pair, a coordinate is no number);\n"
+         "                             each repair is told on standard error anyway\n"
          "      --crlf                 CR LF line ends\n"
          "      --help                 show this text\n"
          "      --version              show the version\n"
          "\n"
-         "Exit status: 0 written, 1 input or output error, 2 usage error.\n";
+         "Exit status: 0 written, 1 input or output error (or a repair under --strict),\n"
+         "2 usage error.\n";
 }
 
 ParseOutcome ParsePrepOptions(int argc, const char* const* argv, PrepOptions* options, std::string* error) {

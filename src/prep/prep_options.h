@@ -14,11 +14,18 @@ namespace orvin::prep {
 /// What --report asks for.
 enum class ReportForm : uint8_t { kNone, kText, kJson };
 
+/// What --template-numbers asks for: the number each line of the response
+/// template answers with: 0 on every line (to edit), 1 to n in table order,
+/// or the layer's DXF colour number.
+enum class TemplateNumbers : uint8_t { kZero, kOrder, kColour };
+
 /// The options of one run.
 struct PrepOptions {
   std::string input;             ///< "-" for standard input
   std::string output = "-";      ///< "-" for standard output
   std::string response_template; ///< empty when not asked for
+  TemplateNumbers template_numbers = TemplateNumbers::kZero;
+  bool strict = false;           ///< a repair of the input stops the run
   ReportForm report = ReportForm::kNone;
   bool explain = false;
   bool layers = false;

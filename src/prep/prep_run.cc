@@ -6,13 +6,17 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "platform/file_system.h"
 #include "prep/normalizer.h"
 #include "prep/output_file.h"
 #include "prep/prep_options.h"
 #include "prep/read/lenient_reader.h"
+#include "prep/repairs.h"
 #include "prep/report.h"
 #include "prep/spool_file.h"
 #include "prep/rule_engine.h"
@@ -37,7 +41,42 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
-void Message(const std::string& text) { WriteAll(2, "orvin-prep: " + text + "\n"); }
+void Message(const std::string& text) { WriteAll(2, "orvin-prep: " + Printable(text) + "\n"); }
+
+void UsageError(const std::string& text) {
+  WriteAll(2, "orvin-prep: " + Printable(text) + "\nTry 'orvin-prep --help' for more information.\n");
+}
+
+/// True when `a` and `b` name one file: the same device and inode, or, when
+/// either does not exist yet, the same path ("./x" is "x").
+bool SameFile(const std::string& a, const std::string& b) {
+  const FileIdentity first = IdentifyFile(a);
+  const FileIdentity second = IdentifyFile(b);
+  if (first.valid && second.valid) return first == second;
+  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+}
+
+/// The usage error of two names of the run that are one file, or empty: the
+/// output or the response template must never replace the input, nor the
+/// output the template ("-" is a stream, never a file).
+std::string SameFileError(const PrepOptions& options) {
+  const struct {
+    const std::string& name;
+    const char* what;
+  } files[] = {{options.output, "-o"},
+               {options.response_template, "--response-template"},
+               {options.input, "the input"}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    for (std::size_t k = i + 1; k < 3; ++k) {
+      const std::string& a = files[i].name;
+      const std::string& b = files[k].name;
+      if (a.empty() || b.empty() || a == "-" || b == "-" || !SameFile(a, b)) continue;
+      const char* other = k == 1 ? "the response template" : files[k].what;
+      return std::string(files[i].what) + " " + a + " names " + other + " " + b;
+    }
+  }
+  return "";
+}
 
 class PrepRun {
  public:
@@ -58,16 +97,26 @@ class PrepRun {
 std::string PrepRun::LayerList() const {
   std::string out = "name\tcolour\tentities\n";
   for (const LayerInfo* layer : normalizer_.document().layers.Kept()) {
-    out += layer->output + "\t" + std::to_string(layer->colour) + "\t" + std::to_string(layer->entities) + "\n";
+    out += Printable(layer->output) + "\t" + std::to_string(layer->colour) + "\t" +
+           std::to_string(layer->entities) + "\n";
   }
   return out;
 }
 
+// note [template numbers]: the converter reads each line's leading number
+// as the answer for the entry of the same place. 0 everywhere asks for an
+// edit; 1 to n keeps every layer apart; the colour groups layers as the
+// drawing coloured them (an off layer's negative colour without its sign).
 std::string PrepRun::ResponseTemplate() const {
   std::string out;
   if (!normalizer_.document().full_form) return out;
+  long order = 0;
   for (const LayerInfo* layer : normalizer_.document().layers.Kept()) {
-    out += "0 = " + layer->output + " (" + std::to_string(layer->colour) + ")\n";
+    ++order;
+    const long number = options_.template_numbers == TemplateNumbers::kOrder    ? order
+                        : options_.template_numbers == TemplateNumbers::kColour ? std::labs(layer->colour)
+                                                                                : 0;
+    out += std::to_string(number) + " = " + layer->output + " (" + std::to_string(layer->colour) + ")\n";
   }
   return out;
 }
@@ -102,6 +151,12 @@ int PrepRun::Run() {
   }
   if (!reader_.looks_like_dxf()) {
     Message(std::string(input_name) + ": not a DXF file (" + reader_.not_dxf_reason() + ")");
+    return 1;
+  }
+  const std::string warnings = RepairWarnings(input_name, reader_.stats(), report_);
+  WriteAll(2, warnings);
+  if (options_.strict && !warnings.empty()) {
+    Message(std::string(input_name) + ": nothing written: the input needed the repairs above (--strict)");
     return 1;
   }
   if (!options_.response_template.empty()) {
@@ -157,7 +212,7 @@ int RunPrepMain(int argc, const char* const* argv) {
   std::string error;
   switch (ParsePrepOptions(argc - 1, argv + 1, &options, &error)) {
     case platform::ParseOutcome::kUsageError:
-      WriteAll(2, "orvin-prep: " + error + "\nTry 'orvin-prep --help' for more information.\n");
+      UsageError(error);
       return 2;
     case platform::ParseOutcome::kHelp:
       WriteAll(1, PrepUsage());
@@ -167,6 +222,11 @@ int RunPrepMain(int argc, const char* const* argv) {
       return 0;
     case platform::ParseOutcome::kRun:
       break;
+  }
+  error = SameFileError(options);
+  if (!error.empty()) {
+    UsageError(error);
+    return 2;
   }
   PrepRun run(options);
   return run.Run();

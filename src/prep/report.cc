@@ -1,6 +1,7 @@
 #include "prep/report.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace orvin::prep {
 namespace {
@@ -21,10 +22,34 @@ static_assert(std::size(kRuleNames) == static_cast<std::size_t>(Rule::kCount));
 
 const char* RuleName(Rule rule) { return kRuleNames[static_cast<int>(rule)]; }
 
+std::string Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+    if (byte < 0x20 || byte == 0x7F) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else if (byte == 0xC2 && next >= 0x80 && next < 0xA0) {
+      out += "\\u00";
+      out += kHex[next >> 4];
+      out += kHex[next & 0xF];
+      ++i;
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  return out;
+}
+
 void Report::Note(Rule rule, uint64_t line, std::string_view construct, const char* converter_does,
                   const char* prep_does, uint64_t n) {
   if (!counting_) return;
   Count(rule, n);
+  NoteLine(rule, line);
   if (explaining_) notes_.push_back(ExplainNote{line, std::string(construct), converter_does, prep_does});
 }
 
@@ -59,23 +84,34 @@ std::string Report::Json() const {
   return out;
 }
 
+// note [explanation lines]: the notes by line, each line of text once: a
+// note that a line gave again with the same words (the cells of one
+// MINSERT, say) is counted in the first, "(3 times)". The count at the end
+// is of every note.
 std::string Report::Explanation() {
   std::stable_sort(notes_.begin(), notes_.end(),
                    [](const ExplainNote& a, const ExplainNote& b) { return a.line < b.line; });
-  std::string out;
-  for (const ExplainNote& note : notes_) {
-    if (note.line != 0) {
-      out += "line ";
-      out += std::to_string(note.line);
+  std::vector<std::string> lines;
+  std::vector<uint64_t> repeats;
+  std::unordered_map<std::string, std::size_t> seen;  // the text of a line -> its index
+  for (std::size_t i = 0; i < notes_.size(); ++i) {
+    const ExplainNote& note = notes_[i];
+    if (i > 0 && note.line != notes_[i - 1].line) seen.clear();
+    std::string text = note.line != 0 ? "line " + std::to_string(note.line) : std::string("input");
+    text += ": " + Printable(note.construct) + ": orvin " + note.converter_does + "; orvin-prep " +
+            note.prep_does;
+    const auto [at, added] = seen.emplace(text, lines.size());
+    if (added) {
+      lines.push_back(std::move(text));
+      repeats.push_back(1);
     } else {
-      out += "input";
+      ++repeats[at->second];
     }
-    out += ": ";
-    out += note.construct;
-    out += ": orvin ";
-    out += note.converter_does;
-    out += "; orvin-prep ";
-    out += note.prep_does;
+  }
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    out += lines[i];
+    if (repeats[i] > 1) out += " (" + std::to_string(repeats[i]) + " times)";
     out += '\n';
   }
   out += std::to_string(notes_.size());

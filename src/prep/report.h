@@ -55,6 +55,11 @@ enum class Rule : int {
 /// The report's name of `rule`.
 const char* RuleName(Rule rule);
 
+/// `text` for a message or a listing on a terminal: each control character
+/// (C0, DEL, and C1 in UTF-8) written as an escape, "\x1B" or "\u009B", so
+/// that no name of a drawing can move the cursor or recolour what follows.
+[[nodiscard]] std::string Printable(std::string_view text);
+
 /// One construct of the input that the converter would refuse or misread.
 struct ExplainNote {
   uint64_t line;
@@ -83,6 +88,7 @@ class Report {
       Note(rule, line, construct(), converter_does, prep_does, n);
     } else {
       Count(rule, n);
+      NoteLine(rule, line);
     }
   }
   [[nodiscard]] bool explaining() const { return explaining_; }
@@ -90,6 +96,7 @@ class Report {
   /// Forgets every count and note (the flags stay).
   void Reset() {
     for (uint64_t& count : counts_) count = 0;
+    for (uint64_t& line : first_lines_) line = 0;
     notes_.clear();
     offset_.clear();
   }
@@ -101,6 +108,8 @@ class Report {
   void set_explaining(bool on) { explaining_ = on; }
   [[nodiscard]] bool counting() const { return counting_; }
   [[nodiscard]] uint64_t count(Rule rule) const { return counts_[static_cast<int>(rule)]; }
+  /// The lowest source line of a note of `rule` (0 when none named a line).
+  [[nodiscard]] uint64_t first_line(Rule rule) const { return first_lines_[static_cast<int>(rule)]; }
 
   /// "rule: count" lines for every rule that acted.
   [[nodiscard]] std::string Text() const;
@@ -110,7 +119,13 @@ class Report {
   [[nodiscard]] std::string Explanation();
 
  private:
+  void NoteLine(Rule rule, uint64_t line) {
+    uint64_t& first = first_lines_[static_cast<int>(rule)];
+    if (line != 0 && (first == 0 || line < first)) first = line;
+  }
+
   uint64_t counts_[static_cast<int>(Rule::kCount)] = {};
+  uint64_t first_lines_[static_cast<int>(Rule::kCount)] = {};
   std::vector<ExplainNote> notes_;
   std::string offset_;
   bool counting_ = true;

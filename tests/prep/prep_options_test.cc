@@ -61,10 +61,14 @@ TEST(PrepOptions, EnumeratedOptionsTakeTheirWords) {
   EXPECT_EQ(parsed.options.rules.shift_y, -2000.0);
   EXPECT_EQ(parsed.options.rules.chord_tolerance, 0.25);
 
-  parsed = Parse({"--report=json", "--shift=none", "in.dxf"});
+  parsed = Parse({"--report=json", "--shift=none", "--template-numbers=colour", "--strict", "in.dxf"});
   ASSERT_EQ(parsed.outcome, ParseOutcome::kRun) << parsed.error;
   EXPECT_EQ(parsed.options.report, ReportForm::kJson);
   EXPECT_EQ(parsed.options.rules.shift, ShiftMode::kNone);
+  EXPECT_EQ(parsed.options.template_numbers, TemplateNumbers::kColour);
+  EXPECT_TRUE(parsed.options.strict);
+  EXPECT_EQ(Parse({"--template-numbers", "order", "in.dxf"}).options.template_numbers, TemplateNumbers::kOrder);
+  EXPECT_EQ(Parse({"in.dxf"}).options.template_numbers, TemplateNumbers::kZero);
 }
 
 TEST(PrepOptions, HelpAndVersionGoBeforeTheChecksOfTheInput) {
@@ -92,6 +96,7 @@ TEST(PrepOptions, UsageErrorsSayWhatIsWrong) {
       {{"a.dxf", "--explode=some"}, "--explode takes nonuniform, never or always, not some"},
       {{"a.dxf", "--dimensions=x"}, "--dimensions takes block or keep, not x"},
       {{"a.dxf", "--report=xml"}, "--report takes text or json, not xml"},
+      {{"a.dxf", "--template-numbers=1"}, "--template-numbers takes zero, order or colour, not 1"},
       {{"a.dxf", "--report="}, "--report takes text or json, not "},
       {{"a.dxf", "--shift=1"}, "--shift takes auto, none or X,Y, not 1"},
       {{"a.dxf", "--shift=inf,1"}, "--shift takes auto, none or X,Y, not inf,1"},
