@@ -11,11 +11,14 @@
 #include <string_view>
 
 #include "view/drawing_walker.h"
+#include "view/layer_style.h"
 #include "view/extent.h"
-#include "view/output_file.h"
+#include "platform/output_file.h"
 #include "view/png_canvas.h"
 #include "view/queued_canvas.h"
-#include "view/svg_writer.h"
+#include "view/legend.h"
+#include "view/svg_canvas.h"
+#include "view/svg_document.h"
 
 namespace {
 
@@ -65,23 +68,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   orvin::view::SvgCanvas svg;
   orvin::view::DrawingWalker walker(files, options, svg);
   if (!walker.Draw("./main.orv")) return 0;
-  orvin::view::OutputFile discard;
+  orvin::OutputFile discard;
   discard.AttachDescriptor(-1);
   const orvin::view::Box view = orvin::view::ViewOfExtent(svg.extent());
-  const orvin::view::Legend legend{"main.orv", &walker.stats(), &walker};
+  const orvin::view::LayerStyles styles;
+  const orvin::view::Legend legend =
+      orvin::view::MakeLegend("main.orv", walker.stats(), options.layers, styles);
   orvin::view::WriteSvgDocument(discard, svg, legend, view, 64, 48);
   orvin::view::WriteHtmlDocument(discard, svg, legend, view, 64, 48);
 
   // As the program draws a PNG: through the queue to the drawing thread.
-  orvin::view::PngCanvas png(orvin::view::MapView(view, 64, 48));
+  orvin::view::PngCanvas png(orvin::view::MapView(view, 64, 48), styles);
   orvin::view::QueuedCanvas queue(png);
   orvin::view::DrawingWalker png_walker(files, options, queue);
   const bool drawn = png_walker.Draw("./main.orv");
   queue.Finish();
   if (drawn) {
     std::string error;
-    (void)png.Write(discard, error);
+    (void)png.Write(discard, &error);
   }
-  (void)discard.Finish();
+  std::string error;
+  (void)discard.Commit(&error);
   return 0;
 }

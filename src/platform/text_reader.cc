@@ -1,5 +1,6 @@
 #include "platform/text_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,12 +18,27 @@ bool DosTextReader::OpenFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  const bool known = ::fstat(fd, &info) == 0;
+  if (!known || S_ISDIR(info.st_mode)) {
+    const int reason = known ? EISDIR : errno;
     ::close(fd);
+    errno = reason;
     return false;
   }
   AttachDescriptor(fd);
   owns_fd_ = true;
+  return true;
+}
+
+bool DosTextReader::OpenFilePart(const std::string& path, std::uint64_t begin, std::uint64_t end) {
+  if (!OpenFile(path)) return false;
+  if (::lseek(fd_, static_cast<off_t>(begin), SEEK_SET) < 0) {
+    const int reason = errno;
+    Close();
+    errno = reason;
+    return false;
+  }
+  left_ = end > begin ? end - begin : 0;
   return true;
 }
 
@@ -49,6 +65,7 @@ void DosTextReader::Close() {
   open_ = false;
   ended_ = false;
   failed_ = false;
+  left_ = UINT64_MAX;
   memory_.clear();
   next_ = end_ = nullptr;
 }
@@ -75,8 +92,10 @@ bool DosTextReader::Refill() {
   // output fills are ever touched.
   if (fd_ >= 0 && !block_) block_.reset(new char[kBlockSize]);
   while (fd_ >= 0 && !ended_) {
-    const ssize_t got = ::read(fd_, block_.get(), kBlockSize);
+    const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, left_));
+    const ssize_t got = room == 0 ? 0 : ::read(fd_, block_.get(), room);
     if (got > 0) {
+      left_ -= static_cast<std::uint64_t>(got);
       next_ = block_.get();
       end_ = next_ + Clean(block_.get(), static_cast<std::size_t>(got));
       if (next_ != end_) return true;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,8 +25,11 @@ class DosTextReader {
   DosTextReader(const DosTextReader&) = delete;
   DosTextReader& operator=(const DosTextReader&) = delete;
 
-  /// Opens a file for reading; false when it cannot be opened or is a directory.
+  /// Opens a file for reading; false when it cannot be opened or is a
+  /// directory (errno then says why: EISDIR for a directory).
   [[nodiscard]] bool OpenFile(const std::string& path);
+  /// Opens a file for its bytes from offset `begin` up to offset `end` only.
+  [[nodiscard]] bool OpenFilePart(const std::string& path, std::uint64_t begin, std::uint64_t end);
   /// Reads from an already open descriptor (standard input is 0); not closed by Close().
   void AttachDescriptor(int fd);
   /// Reads the given bytes; used by tests and fuzz targets.
@@ -70,6 +74,7 @@ class DosTextReader {
   const char* end_ = nullptr;
   std::string memory_;
   int fd_ = -1;
+  std::uint64_t left_ = UINT64_MAX;  // bytes of the descriptor still to read
   bool owns_fd_ = false;
   bool open_ = false;
   bool ended_ = false;

@@ -12,8 +12,9 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/messages.h"
+#include "platform/output_file.h"
 #include "prep/normalizer.h"
-#include "prep/output_file.h"
 #include "prep/prep_options.h"
 #include "prep/read/lenient_reader.h"
 #include "prep/repairs.h"
@@ -29,22 +30,10 @@
 namespace orvin::prep {
 namespace {
 
-void WriteAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-}
-
-void Message(const std::string& text) { WriteAll(2, "orvin-prep: " + Printable(text) + "\n"); }
+void Message(const std::string& text) { Messages("orvin-prep", 2).Say(Printable(text)); }
 
 void UsageError(const std::string& text) {
-  WriteAll(2, "orvin-prep: " + Printable(text) + "\nTry 'orvin-prep --help' for more information.\n");
+  (void)Messages("orvin-prep", 2).UsageError(Printable(text));
 }
 
 /// True when `a` and `b` name one file: the same device and inode, or, when
@@ -159,8 +148,11 @@ int PrepRun::Run() {
     Message(std::string(input_name) + ": nothing written: the input needed the repairs above (--strict)");
     return 1;
   }
+  OutputFile output;
+  output.Keep(options_.input == "-" ? IdentifyDescriptor(0) : IdentifyFile(options_.input),
+              "the input file");
   if (!options_.response_template.empty()) {
-    if (!WriteFileAtomically(options_.response_template, ResponseTemplate(), options_.input, &error)) {
+    if (!output.WriteWhole(options_.response_template, ResponseTemplate(), &error)) {
       Message(error);
       return 1;
     }
@@ -172,8 +164,7 @@ int PrepRun::Run() {
     WriteAll(1, out);
     return 0;
   }
-  OutputFile output;
-  if (!output.Open(options_.output, options_.input, &error)) {
+  if (!output.Open(options_.output, &error)) {
     Message(error);
     return 1;
   }

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "view/geometry.h"
+#include "view/placement.h"
 
 namespace orvin::view {
 

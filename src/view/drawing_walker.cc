@@ -30,9 +30,10 @@ constexpr std::size_t kMaxWarnings = 50;
 
 Point Scaled(double x, double y) { return Point{x * kUnitsPerRecordUnit, y * kUnitsPerRecordUnit}; }
 
-double Distance(Point a, Point b) {
-  const double dx = a.x - b.x;
-  const double dy = a.y - b.y;
+// The radius of the circle round `centre` through `on_circle`.
+double Radius(Point centre, Point on_circle) {
+  const double dx = centre.x - on_circle.x;
+  const double dy = centre.y - on_circle.y;
   return std::sqrt(dx * dx + dy * dy);
 }
 
@@ -82,16 +83,9 @@ struct DrawingWalker::CachedFile {
 };
 
 DrawingWalker::DrawingWalker(RecordFiles& files, const WalkOptions& options, Canvas& canvas)
-    : files_(files), options_(options), canvas_(&canvas) {
-  std::sort(options_.layers.begin(), options_.layers.end());
-}
+    : files_(files), options_(options), canvas_(&canvas) {}
 
 DrawingWalker::~DrawingWalker() = default;
-
-bool DrawingWalker::Shows(int layer) const {
-  return options_.layers.empty() ||
-         std::binary_search(options_.layers.begin(), options_.layers.end(), layer);
-}
 
 void DrawingWalker::Warn(std::string message) {
   if (std::find(stats_.warnings.begin(), stats_.warnings.end(), message) != stats_.warnings.end()) {
@@ -212,7 +206,7 @@ void DrawingWalker::CountRecord(const Record& record) {
 void DrawingWalker::FlushText(Frame& frame) {
   if (!frame.text_open) return;
   frame.text_open = false;
-  if (!frame.text.empty() && Shows(frame.text_layer)) {
+  if (!frame.text.empty() && options_.layers.Shows(frame.text_layer)) {
     canvas_->Text(frame.text_layer, frame.text_frame, frame.text_height, frame.text);
   }
   frame.text.clear();
@@ -230,69 +224,27 @@ void DrawingWalker::HandleRecord(const Record& record, int depth) {
     return;
   }
   FlushText(frame);
-  const Transform& t = frame.transform;
-  const double* v = record.v;
-  const bool shown = Shows(record.layer);
+  const bool shown = options_.layers.Shows(record.layer);
   switch (record.kind) {
     case RecordKind::kLine:
     case RecordKind::kDashed:
-    case RecordKind::kWide: {
-      const Point a = t.Apply(Scaled(v[0], v[1]));
-      const Point b = t.Apply(Scaled(v[2], v[3]));
-      if (!Finite(a) || !Finite(b)) return;
-      if (frame.outline_count < kMaxOutline) {
-        frame.outline[frame.outline_count][0] = a;
-        frame.outline[frame.outline_count][1] = b;
-        ++frame.outline_count;
-      }
-      if (!shown) return;
-      const double width = record.kind == RecordKind::kWide ? std::fabs(v[4]) * t.Scale() : 0.0;
-      Stroke stroke = record.kind == RecordKind::kDashed ? Stroke::kDashed : Stroke::kLine;
-      if (record.kind == RecordKind::kWide && width > 0.0 && std::isfinite(width)) {
-        stroke = Stroke::kWide;
-      }
-      canvas_->Segment(record.layer, stroke, a, b, stroke == Stroke::kWide ? width : 0.0);
+    case RecordKind::kWide:
+      DrawSegment(frame, record, shown);
       return;
-    }
     case RecordKind::kPoint: {
-      const Point p = t.Apply(Scaled(v[0], v[1]));
+      const Point p = frame.transform.Apply(Scaled(record.v[0], record.v[1]));
       if (shown && Finite(p)) canvas_->Dot(record.layer, p);
       return;
     }
-    case RecordKind::kCircle: {
-      const Point c = t.Apply(Scaled(v[0], v[1]));
-      const double r = Distance(Scaled(v[0], v[1]), Scaled(v[2], v[3])) * t.Scale();
-      if (shown && Finite(c) && std::isfinite(r)) canvas_->Circle(record.layer, c, r);
+    case RecordKind::kCircle:
+      if (shown) DrawCircle(frame.transform, record);
       return;
-    }
-    case RecordKind::kArc: {
-      // note [arc sense]
-      // An arc runs counter-clockwise from its start point to its end point;
-      // a mirrored placement turns it clockwise. Both points lie on the
-      // circle (the start point gives the radius); equal points are the
-      // whole circle, as an arc from 0 to 360 degrees writes them.
-      const Point c = t.Apply(Scaled(v[0], v[1]));
-      const Point s = t.Apply(Scaled(v[2], v[3]));
-      const Point e = t.Apply(Scaled(v[4], v[5]));
-      if (!shown || !Finite(c) || !Finite(s) || !Finite(e)) return;
-      const double r = Distance(c, s);
-      const double from = std::atan2(s.y - c.y, s.x - c.x);
-      const double to = v[2] == v[4] && v[3] == v[5] ? from : std::atan2(e.y - c.y, e.x - c.x);
-      canvas_->Arc(record.layer, c, r, from, to, !t.Mirrors());
+    case RecordKind::kArc:
+      if (shown) DrawArc(frame.transform, record);
       return;
-    }
-    case RecordKind::kText: {
-      const double radians = v[3] * (std::numbers::pi / 180.0);
-      const Point at = Scaled(v[0], v[1]);
-      const Transform local{std::cos(radians), std::sin(radians), -std::sin(radians),
-                            std::cos(radians), at.x, at.y};
-      frame.text_open = true;
-      frame.text_layer = record.layer;
-      frame.text_frame = t.Then(local);
-      frame.text_height = std::fabs(v[2]) / options_.text_factor;
-      frame.text.clear();
+    case RecordKind::kText:
+      OpenText(frame, record);
       return;
-    }
     case RecordKind::kFill:
       if (shown) FillOutline(frame, record.layer);
       frame.outline_count = 0;
@@ -304,6 +256,63 @@ void DrawingWalker::HandleRecord(const Record& record, int depth) {
     case RecordKind::kComment:
       return;
   }
+}
+
+void DrawingWalker::DrawSegment(Frame& frame, const Record& record, bool shown) {
+  const Transform& t = frame.transform;
+  const double* v = record.v;
+  const Point a = t.Apply(Scaled(v[0], v[1]));
+  const Point b = t.Apply(Scaled(v[2], v[3]));
+  if (!Finite(a) || !Finite(b)) return;
+  if (frame.outline_count < kMaxOutline) {
+    frame.outline[frame.outline_count][0] = a;
+    frame.outline[frame.outline_count][1] = b;
+    ++frame.outline_count;
+  }
+  if (!shown) return;
+  const double width = record.kind == RecordKind::kWide ? std::fabs(v[4]) * t.Scale() : 0.0;
+  Stroke stroke = record.kind == RecordKind::kDashed ? Stroke::kDashed : Stroke::kLine;
+  if (record.kind == RecordKind::kWide && width > 0.0 && std::isfinite(width)) {
+    stroke = Stroke::kWide;
+  }
+  canvas_->Segment(record.layer, stroke, a, b, stroke == Stroke::kWide ? width : 0.0);
+}
+
+void DrawingWalker::DrawCircle(const Transform& t, const Record& record) {
+  const double* v = record.v;
+  const Point c = t.Apply(Scaled(v[0], v[1]));
+  const double r = Radius(Scaled(v[0], v[1]), Scaled(v[2], v[3])) * t.Scale();
+  if (Finite(c) && std::isfinite(r)) canvas_->Circle(record.layer, c, r);
+}
+
+void DrawingWalker::DrawArc(const Transform& t, const Record& record) {
+  // note [arc sense]
+  // An arc runs counter-clockwise from its start point to its end point;
+  // a mirrored placement turns it clockwise. Both points lie on the
+  // circle (the start point gives the radius); equal points are the
+  // whole circle, as an arc from 0 to 360 degrees writes them.
+  const double* v = record.v;
+  const Point c = t.Apply(Scaled(v[0], v[1]));
+  const Point s = t.Apply(Scaled(v[2], v[3]));
+  const Point e = t.Apply(Scaled(v[4], v[5]));
+  if (!Finite(c) || !Finite(s) || !Finite(e)) return;
+  const double r = Radius(c, s);
+  const double from = std::atan2(s.y - c.y, s.x - c.x);
+  const double to = v[2] == v[4] && v[3] == v[5] ? from : std::atan2(e.y - c.y, e.x - c.x);
+  canvas_->Arc(record.layer, c, r, from, to, !t.Mirrors());
+}
+
+void DrawingWalker::OpenText(Frame& frame, const Record& record) {
+  const double* v = record.v;
+  const double radians = v[3] * (std::numbers::pi / 180.0);
+  const Point at = Scaled(v[0], v[1]);
+  const Transform local{std::cos(radians), std::sin(radians), -std::sin(radians),
+                        std::cos(radians), at.x, at.y};
+  frame.text_open = true;
+  frame.text_layer = record.layer;
+  frame.text_frame = frame.transform.Then(local);
+  frame.text_height = std::fabs(v[2]) / options_.text_factor;
+  frame.text.clear();
 }
 
 void DrawingWalker::FillOutline(Frame& frame, int layer) {
@@ -418,18 +427,7 @@ void DrawingWalker::Place(const Record& record, int depth) {
     canvas_->Missing(at, record.text);
     return;
   }
-  for (int i = 0; i <= depth; ++i) {
-    if (frames_[static_cast<std::size_t>(i)]->name == file_name) {
-      Warn(parent.name + " places " + std::string(record.text) +
-           ", which is already being drawn: a cycle, not followed");
-      return;
-    }
-  }
-  if (depth + 1 > options_.max_depth) {
-    Warn(parent.name + " places " + std::string(record.text) + " deeper than " +
-         std::to_string(options_.max_depth) + " levels of placement: not followed");
-    return;
-  }
+  if (!Follows(record.text, file_name, depth)) return;
   const std::size_t child_index = static_cast<std::size_t>(depth) + 1;
   if (frames_.size() <= child_index) frames_.push_back(std::make_unique<Frame>());
   Frame& child = *frames_[child_index];
@@ -437,26 +435,7 @@ void DrawingWalker::Place(const Record& record, int depth) {
       PlacementTransform(Point{record.v[0] * kUnitsPerRecordUnit, record.v[1] * kUnitsPerRecordUnit},
                          record.v[2], record.v[3]));
   if (options_.place_by_box && file.cached) {
-    // note [extent by boxes]
-    // Finding the extent, a block file placed thousands of times is walked
-    // once, in its own plane, and each placement adds the box around the
-    // placed corners of that box. Under a turn that box is larger than the
-    // placed shapes: the extent errs on the large side, never cuts.
-    if (!file.box_known) {
-      file.box_known = true;
-      ExtentCanvas local;
-      Canvas* const outer = canvas_;
-      canvas_ = &local;
-      BeginChild(child, file_name, Transform{});
-      WalkRecords(file.records, depth + 1);
-      canvas_ = outer;
-      file.box = local.box();
-    }
-    const Box placed = placement.Apply(file.box);
-    if (!placed.empty()) {
-      canvas_->Dot(0, Point{placed.x0, placed.y0});
-      canvas_->Dot(0, Point{placed.x1, placed.y1});
-    }
+    PlaceBox(file, file_name, placement, depth);
     return;
   }
   BeginChild(child, file_name, placement);
@@ -467,6 +446,47 @@ void DrawingWalker::Place(const Record& record, int depth) {
     child.reader.Close();
   } else {
     Warn("cannot open " + file.path + " again");
+  }
+}
+
+bool DrawingWalker::Follows(std::string_view name, const char* file_name, int depth) {
+  const Frame& parent = *frames_[static_cast<std::size_t>(depth)];
+  for (int i = 0; i <= depth; ++i) {
+    if (frames_[static_cast<std::size_t>(i)]->name == file_name) {
+      Warn(parent.name + " places " + std::string(name) +
+           ", which is already being drawn: a cycle, not followed");
+      return false;
+    }
+  }
+  if (depth + 1 > options_.max_depth) {
+    Warn(parent.name + " places " + std::string(name) + " deeper than " +
+         std::to_string(options_.max_depth) + " levels of placement: not followed");
+    return false;
+  }
+  return true;
+}
+
+void DrawingWalker::PlaceBox(CachedFile& file, const char* file_name, const Transform& placement,
+                             int depth) {
+  // note [extent by boxes]
+  // Finding the extent, a block file placed thousands of times is walked
+  // once, in its own plane, and each placement adds the box around the
+  // placed corners of that box. Under a turn that box is larger than the
+  // placed shapes: the extent errs on the large side, never cuts.
+  if (!file.box_known) {
+    file.box_known = true;
+    ExtentCanvas local;
+    Canvas* const outer = canvas_;
+    canvas_ = &local;
+    BeginChild(*frames_[static_cast<std::size_t>(depth) + 1], file_name, Transform{});
+    WalkRecords(file.records, depth + 1);
+    canvas_ = outer;
+    file.box = local.box();
+  }
+  const Box placed = placement.Apply(file.box);
+  if (!placed.empty()) {
+    canvas_->Dot(0, Point{placed.x0, placed.y0});
+    canvas_->Dot(0, Point{placed.x1, placed.y1});
   }
 }
 

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "view/canvas.h"
-#include "view/geometry.h"
+#include "view/layer_filter.h"
+#include "view/placement.h"
 #include "view/line_reader.h"
 #include "view/records.h"
+#include "view/walk_stats.h"
 
 namespace orvin::view {
 
@@ -54,26 +56,12 @@ struct WalkOptions {
   /// The most records drawn in one walk, placed ones included; a walk stops
   /// there (placements can multiply a small file into a huge drawing).
   std::uint64_t max_records = 200'000'000;
-  /// Only these layers are drawn (sorted); all when empty.
-  std::vector<int> layers;
+  /// The layers drawn.
+  LayerFilter layers;
   /// For a walk that only finds the extent: a placed block file counts as
   /// the box around its shapes, found once per file (see note [extent by
   /// boxes]). Its corners reach the canvas as two Dot() calls.
   bool place_by_box = false;
-};
-
-/// What a walk met, for the legend and the messages.
-struct WalkStats {
-  /// Records read, by kind letter, placed ones counted at every placement.
-  std::uint64_t kinds[128] = {};
-  /// Records read per layer (all kinds with a layer but "m").
-  std::map<int, std::uint64_t> layers;
-  /// Names whose file is missing, with the number of placements.
-  std::map<std::string, std::uint64_t, std::less<>> missing;
-  /// Warnings, each once, in the order met.
-  std::vector<std::string> warnings;
-  /// Lines that were not records.
-  std::uint64_t bad_lines = 0;
 };
 
 class DrawingWalker {
@@ -91,8 +79,6 @@ class DrawingWalker {
 
   [[nodiscard]] const WalkStats& stats() const { return stats_; }
   [[nodiscard]] const std::string& error() const { return error_; }
-  /// True when a layer is drawn under the options.
-  [[nodiscard]] bool Shows(int layer) const;
 
  private:
   struct Frame;
@@ -109,7 +95,18 @@ class DrawingWalker {
   /// One line, read into `record` when `ok`; `line` is its text.
   void HandleParsed(const Record& record, bool ok, std::string_view line, int depth);
   void HandleRecord(const Record& record, int depth);
+  /// An "l", "e" or "r" record: drawn when `shown`, kept for a fill either way.
+  void DrawSegment(Frame& frame, const Record& record, bool shown);
+  void DrawCircle(const Transform& t, const Record& record);
+  void DrawArc(const Transform& t, const Record& record);
+  /// A "t" record: the text that its "s" chunks carry.
+  void OpenText(Frame& frame, const Record& record);
   void Place(const Record& record, int depth);
+  /// False, with a warning, when placing `name` at `depth` would close a
+  /// cycle or nest too deep.
+  bool Follows(std::string_view name, const char* file_name, int depth);
+  /// The extent walk's placement: the placed box of the file (note [extent by boxes]).
+  void PlaceBox(CachedFile& file, const char* file_name, const Transform& placement, int depth);
   /// Readies the frame of a placed file.
   void BeginChild(Frame& child, const char* name, const Transform& transform);
   /// The cache entry of a file name, read when first asked for.

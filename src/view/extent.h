@@ -3,7 +3,7 @@
 #pragma once
 
 #include "view/canvas.h"
-#include "view/geometry.h"
+#include "view/placement.h"
 
 namespace orvin::view {
 

@@ -46,14 +46,7 @@ void Hairlines::Line(double x0, double y0, double x1, double y1, bool dashed) {
     const int column = static_cast<int>(std::lround(mx));
     const int row = static_cast<int>(std::floor(my));
     const double f = my - row;
-    const double weight = std::clamp(length, 0.5, 1.0);
-    if (steep) {
-      Plot(row, column, (1.0 - f) * weight);
-      Plot(row + 1, column, f * weight);
-    } else {
-      Plot(column, row, (1.0 - f) * weight);
-      Plot(column, row + 1, f * weight);
-    }
+    PlotAcross(steep, column, row, f, std::clamp(length, 0.5, 1.0));
     return;
   }
   const double gradient = (y1 - y0) / run;
@@ -70,14 +63,7 @@ void Hairlines::Line(double x0, double y0, double x1, double y1, bool dashed) {
     }
     const double y = y0 + gradient * (x - x0);
     const int row = static_cast<int>(std::floor(y));
-    const double f = y - row;
-    if (steep) {
-      Plot(row, x, 1.0 - f);
-      Plot(row + 1, x, f);
-    } else {
-      Plot(x, row, 1.0 - f);
-      Plot(x, row + 1, f);
-    }
+    PlotAcross(steep, x, row, y - row, 1.0);
   }
 }
 

@@ -26,6 +26,17 @@ class Hairlines {
   void Dot(double x, double y);
 
  private:
+  /// The two pixels at `major` along the major axis that share the ink of a
+  /// line at `row` + `f` across it (rows and columns swapped when `steep`).
+  void PlotAcross(bool steep, int major, int row, double f, double weight) {
+    if (steep) {
+      Plot(row, major, (1.0 - f) * weight);
+      Plot(row + 1, major, f * weight);
+    } else {
+      Plot(major, row, (1.0 - f) * weight);
+      Plot(major, row + 1, f * weight);
+    }
+  }
   void Plot(int x, int y, double coverage) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage <= 0.0) return;
     std::uint32_t* pixel = reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<long>(y) * stride_) + x;

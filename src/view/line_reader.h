@@ -1,13 +1,15 @@
-// Lines of a record file, read through a buffer of our own: a line is handed
-// out as a view into the buffer, without its LF or CR LF, and a Ctrl-Z ends
-// the input as it does in DOS text files.
+// Lines of a record file over the platform's DOS text reader (carriage
+// returns dropped, a Ctrl-Z ends the input, a directory refused): a line is
+// handed out as a view, without its line end, into the reader's block, or
+// into a buffer of its own for a line that runs across two blocks.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/text_reader.h"
 
 namespace orvin::view {
 
@@ -16,38 +18,40 @@ class LineReader {
   /// Lines longer than this are handed out cut to kMaxLine + 1 characters.
   static constexpr std::size_t kMaxLine = 4096;
 
-  LineReader();
-  ~LineReader();
-  LineReader(const LineReader&) = delete;
-  LineReader& operator=(const LineReader&) = delete;
-
   /// Opens a file; false when it cannot be opened or is a directory (errno set).
-  [[nodiscard]] bool OpenFile(const std::string& path);
+  [[nodiscard]] bool OpenFile(const std::string& path) {
+    Reset();
+    return text_.OpenFile(path);
+  }
   /// Opens a file for the bytes from `begin` up to `end` only.
-  [[nodiscard]] bool OpenFileRange(const std::string& path, std::uint64_t begin, std::uint64_t end);
-  /// Reads the given bytes (the fuzz target's files); they must outlive the reading.
-  void OpenBytes(std::string_view bytes);
-  void Close();
+  [[nodiscard]] bool OpenFileRange(const std::string& path, std::uint64_t begin,
+                                   std::uint64_t end) {
+    Reset();
+    return text_.OpenFilePart(path, begin, end);
+  }
+  /// Reads a copy of the given bytes (the fuzz target's files).
+  void OpenBytes(std::string_view bytes) {
+    Reset();
+    text_.OpenString(bytes);
+  }
+  void Close() {
+    text_.Close();
+    Reset();
+  }
 
   /// The next line; false at the end of the input. The view is valid until
   /// the next call.
   [[nodiscard]] bool Next(std::string_view& line);
   /// True once a read failed (not at a plain end of the file).
-  [[nodiscard]] bool failed() const { return failed_; }
+  [[nodiscard]] bool failed() const { return text_.failed(); }
 
  private:
-  static constexpr std::size_t kBlockSize = std::size_t{1} << 18;
-  /// Moves the unread rest to the front and reads more; false when nothing more came.
-  bool Refill();
+  void Reset() { joined_.clear(); }
+  /// Keeps `part` of a line that runs on into the next block, cut at kMaxLine + 1.
+  void Join(std::string_view part);
 
-  std::unique_ptr<char[]> block_;
-  const char* next_ = nullptr;
-  const char* end_ = nullptr;
-  int fd_ = -1;
-  bool ended_ = false;
-  bool failed_ = false;
-  bool skipping_ = false;  // the rest of an over-long line is being dropped
-  std::uint64_t left_ = UINT64_MAX;  // bytes of the file still to read
+  DosTextReader text_;
+  std::string joined_;
 };
 
 }  // namespace orvin::view

@@ -36,6 +36,41 @@ std::uint64_t LineStartAfter(int fd, std::uint64_t offset, std::uint64_t size) {
   return size;
 }
 
+// The extent of the parts of the main file that start at `starts`, each
+// walked on a thread of its own.
+bool WalkParts(RecordFiles& files, const WalkOptions& by_box, const std::string& main_path,
+               const std::vector<std::uint64_t>& starts, std::uint64_t size, Box& extent,
+               std::string* error) {
+  struct Part {
+    ExtentCanvas canvas;
+    std::string error;
+    bool ok = false;
+  };
+  std::vector<std::unique_ptr<Part>> parts;
+  std::vector<std::thread> workers;
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    parts.push_back(std::make_unique<Part>());
+    const std::uint64_t begin = starts[i];
+    const std::uint64_t end = i + 1 < starts.size() ? starts[i + 1] : size;
+    Part* part = parts.back().get();
+    workers.emplace_back([&files, &by_box, &main_path, part, begin, end] {
+      DrawingWalker walker(files, by_box, part->canvas);
+      part->ok = walker.DrawRange(main_path, begin, end);
+      if (!part->ok) part->error = walker.error();
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  extent = Box{};
+  for (const auto& part : parts) {
+    if (!part->ok) {
+      *error = part->error;
+      return false;
+    }
+    extent.Add(part->canvas.box());
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::uint64_t> SplitAtLines(int fd, std::uint64_t size, int parts,
@@ -59,7 +94,7 @@ std::vector<std::uint64_t> SplitAtLines(int fd, std::uint64_t size, int parts,
 // reader and block-file cache; the drawing walk stays in one piece, since
 // the picture must be drawn in the records' order.
 bool FindExtent(RecordFiles& files, const WalkOptions& options, const std::string& main_path,
-                int threads, std::uint64_t min_part, Box& extent, std::string& error) {
+                int threads, std::uint64_t min_part, Box& extent, std::string* error) {
   WalkOptions by_box = options;
   by_box.place_by_box = true;
   std::vector<std::uint64_t> starts{0};
@@ -79,40 +114,13 @@ bool FindExtent(RecordFiles& files, const WalkOptions& options, const std::strin
     ExtentCanvas canvas;
     DrawingWalker walker(files, by_box, canvas);
     if (!walker.Draw(main_path)) {
-      error = walker.error();
+      *error = walker.error();
       return false;
     }
     extent = canvas.box();
     return true;
   }
-  struct Part {
-    ExtentCanvas canvas;
-    std::string error;
-    bool ok = false;
-  };
-  std::vector<std::unique_ptr<Part>> parts;
-  std::vector<std::thread> workers;
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    parts.push_back(std::make_unique<Part>());
-    const std::uint64_t begin = starts[i];
-    const std::uint64_t end = i + 1 < starts.size() ? starts[i + 1] : size;
-    Part* part = parts.back().get();
-    workers.emplace_back([&files, &by_box, &main_path, part, begin, end] {
-      DrawingWalker walker(files, by_box, part->canvas);
-      part->ok = walker.DrawRange(main_path, begin, end);
-      if (!part->ok) part->error = walker.error();
-    });
-  }
-  for (std::thread& worker : workers) worker.join();
-  extent = Box{};
-  for (const auto& part : parts) {
-    if (!part->ok) {
-      error = part->error;
-      return false;
-    }
-    extent.Add(part->canvas.box());
-  }
-  return true;
+  return WalkParts(files, by_box, main_path, starts, size, extent, error);
 }
 
 }  // namespace orvin::view

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "view/drawing_walker.h"
-#include "view/geometry.h"
+#include "view/placement.h"
 
 namespace orvin::view {
 
@@ -18,10 +18,10 @@ namespace orvin::view {
                                                       std::uint64_t min_part);
 
 /// The box around every shape of the drawing in `main_path`; false with
-/// `error` set when the main file cannot be read. Sources that cannot read
+/// `*error` set when the main file cannot be read. Sources that cannot read
 /// parts of a file are walked in one piece.
 [[nodiscard]] bool FindExtent(RecordFiles& files, const WalkOptions& options,
                               const std::string& main_path, int threads, std::uint64_t min_part,
-                              Box& extent, std::string& error);
+                              Box& extent, std::string* error);
 
 }  // namespace orvin::view

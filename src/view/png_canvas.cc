@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "view/svg_writer.h"
+#include "view/display_text.h"
 
 namespace orvin::view {
 namespace {
@@ -53,6 +53,10 @@ bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double lo_x, do
   return true;
 }
 
+void SetSource(cairo_t* cr, Rgb rgb) {
+  cairo_set_source_rgb(cr, rgb.red / 255.0, rgb.green / 255.0, rgb.blue / 255.0);
+}
+
 cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<OutputFile*>(closure)->Write(
       std::string_view(reinterpret_cast<const char*>(data), length));
@@ -61,7 +65,8 @@ cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int
 
 }  // namespace
 
-PngCanvas::PngCanvas(const PixelMap& map) : map_(map), colours_(65536, -1) {
+PngCanvas::PngCanvas(const PixelMap& map, const LayerStyles& styles)
+    : map_(map), styles_(styles), colours_(65536, -1) {
   surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, map.width, map.height);
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
     // Too large for the memory: the shapes go to a single pixel and Write()
@@ -85,27 +90,21 @@ PngCanvas::PngCanvas(const PixelMap& map) : map_(map), colours_(65536, -1) {
       cairo_image_surface_get_height(surface_), cairo_image_surface_get_stride(surface_));
 }
 
-void PngCanvas::Colour(int layer, int rgb[3]) {
+Rgb PngCanvas::Colour(int layer) {
   const unsigned index = static_cast<unsigned>(layer + 32768);
-  if (index >= colours_.size()) {
-    LayerRgb(layer, rgb);
-    return;
-  }
+  if (index >= colours_.size()) return styles_.Colour(layer);
   if (colours_[index] < 0) {
-    LayerRgb(layer, rgb);
-    colours_[index] = (rgb[0] << 16) | (rgb[1] << 8) | rgb[2];
+    const Rgb rgb = styles_.Colour(layer);
+    colours_[index] = (rgb.red << 16) | (rgb.green << 8) | rgb.blue;
   }
-  rgb[0] = (colours_[index] >> 16) & 255;
-  rgb[1] = (colours_[index] >> 8) & 255;
-  rgb[2] = colours_[index] & 255;
+  return Rgb{(colours_[index] >> 16) & 255, (colours_[index] >> 8) & 255, colours_[index] & 255};
 }
 
 Hairlines& PngCanvas::Thin(int layer) {
   if (batch_size_ > 0) Flush();
   if (!hairline_colour_set_ || layer != hairline_layer_) {
-    int rgb[3];
-    Colour(layer, rgb);
-    hairlines_->SetColour(rgb[0], rgb[1], rgb[2]);
+    const Rgb rgb = Colour(layer);
+    hairlines_->SetColour(rgb.red, rgb.green, rgb.blue);
     hairline_layer_ = layer;
     hairline_colour_set_ = true;
   }
@@ -130,12 +129,10 @@ void PngCanvas::Flush() {
     cairo_surface_mark_dirty(surface_);
     pixels_touched_ = false;
   }
-  int rgb[3];
   if (batch_ == Batch::kCross) {
     cairo_set_source_rgb(cr_, 1.0, 0.0, 0.0);
   } else {
-    Colour(batch_layer_, rgb);
-    cairo_set_source_rgb(cr_, rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0);
+    SetSource(cr_, Colour(batch_layer_));
   }
   switch (batch_) {
     case Batch::kCross:
@@ -230,10 +227,8 @@ void PngCanvas::Text(int layer, const Transform& frame, double height, std::stri
   Flush();
   utf8_.clear();
   AppendUtf8(utf8_, text);
-  int rgb[3];
-  LayerRgb(layer, rgb);
   cairo_save(cr_);
-  cairo_set_source_rgb(cr_, rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0);
+  SetSource(cr_, Colour(layer));
   // Glyph space (y down) -> the text's plane (y up) -> the drawing -> pixels.
   cairo_matrix_t matrix;
   cairo_matrix_init(&matrix, map_.scale * frame.a, -map_.scale * frame.b, -map_.scale * frame.c,
@@ -277,20 +272,20 @@ void PngCanvas::Missing(Point at, std::string_view) {
   cairo_line_to(cr_, x + kCrossArm, y - kCrossArm);
 }
 
-bool PngCanvas::Write(OutputFile& out, std::string& error) {
+bool PngCanvas::Write(OutputFile& out, std::string* error) {
   Flush();
   if (!failure_.empty()) {
-    error = failure_;
+    *error = failure_;
     return false;
   }
   cairo_surface_flush(surface_);
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
-    error = std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr_));
+    *error = std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr_));
     return false;
   }
   const cairo_status_t status = cairo_surface_write_to_png_stream(surface_, WriteChunk, &out);
   if (status != CAIRO_STATUS_SUCCESS) {
-    error = std::string("PNG encoding failed: ") + cairo_status_to_string(status);
+    *error = std::string("PNG encoding failed: ") + cairo_status_to_string(status);
     return false;
   }
   return true;

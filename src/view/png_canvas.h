@@ -11,7 +11,8 @@
 #include "view/canvas.h"
 #include "view/extent.h"
 #include "view/hairlines.h"
-#include "view/output_file.h"
+#include "view/layer_style.h"
+#include "platform/output_file.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -20,7 +21,8 @@ namespace orvin::view {
 
 class PngCanvas final : public Canvas {
  public:
-  explicit PngCanvas(const PixelMap& map);
+  /// A picture of the pixels of `map`, each layer in its colour of `styles`.
+  PngCanvas(const PixelMap& map, const LayerStyles& styles);
   ~PngCanvas() override;
   PngCanvas(const PngCanvas&) = delete;
   PngCanvas& operator=(const PngCanvas&) = delete;
@@ -34,7 +36,7 @@ class PngCanvas final : public Canvas {
   void Missing(Point at, std::string_view name) override;
 
   /// Writes the picture as PNG; false with `error` set.
-  [[nodiscard]] bool Write(OutputFile& out, std::string& error);
+  [[nodiscard]] bool Write(OutputFile& out, std::string* error);
 
  private:
   // The shapes gathered into Cairo's path since the last stroke or fill all
@@ -43,8 +45,8 @@ class PngCanvas final : public Canvas {
   enum class Batch : unsigned char { kNone, kWide, kFill, kCross };
   /// The hairlines in the colour of `layer`, Cairo's pending shapes drawn first.
   Hairlines& Thin(int layer);
-  /// LayerRgb, remembered for the 16-bit layer numbers.
-  void Colour(int layer, int rgb[3]);
+  /// The layer's colour, remembered for the 16-bit layer numbers.
+  [[nodiscard]] Rgb Colour(int layer);
   void Use(Batch batch, int layer, double width);
   void Flush();
   /// Device coordinates of a drawing point.
@@ -54,6 +56,7 @@ class PngCanvas final : public Canvas {
   [[nodiscard]] bool Visible(double x0, double y0, double x1, double y1) const;
 
   PixelMap map_;
+  const LayerStyles& styles_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   Batch batch_ = Batch::kNone;

@@ -88,6 +88,25 @@ bool PlacementName(FieldCursor& fields, std::string_view& name) {
 
 namespace {
 
+// Adds the exponent written at [p, end) ("e-3"), if any, to `exponent`;
+// returns the end of it (p when there is none).
+const char* ExponentAt(const char* p, const char* end, int& exponent) {
+  if (p == end || (*p != 'e' && *p != 'E')) return p;
+  const char* q = p + 1;
+  bool negative = false;
+  if (q != end && (*q == '-' || *q == '+')) {
+    negative = *q == '-';
+    ++q;
+  }
+  if (q == end || !IsDigit(*q)) return p;
+  int written = 0;
+  for (; q != end && IsDigit(*q); ++q) {
+    if (written < 100000) written = written * 10 + (*q - '0');
+  }
+  exponent += negative ? -written : written;
+  return q;
+}
+
 const char* NumberAt(const char* p, const char* end, double& value) {
   const char* const begin = p;
   bool negative = false;
@@ -112,22 +131,7 @@ const char* NumberAt(const char* p, const char* end, double& value) {
   const bool any_digit = digits > 0;
   const bool exact = digits <= 19;
   if (!any_digit) return nullptr;
-  if (p != end && (*p == 'e' || *p == 'E')) {
-    const char* q = p + 1;
-    bool exponent_negative = false;
-    if (q != end && (*q == '-' || *q == '+')) {
-      exponent_negative = *q == '-';
-      ++q;
-    }
-    if (q != end && IsDigit(*q)) {
-      int written = 0;
-      for (; q != end && IsDigit(*q); ++q) {
-        if (written < 100000) written = written * 10 + (*q - '0');
-      }
-      exponent += exponent_negative ? -written : written;
-      p = q;
-    }
-  }
+  p = ExponentAt(p, end, exponent);
   // Exact mantissas and small exponents give the correctly rounded value in
   // one multiplication or division; the rest goes through the C library.
   if (exact && mantissa < (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
@@ -156,6 +160,25 @@ std::size_t ParseNumber(std::string_view text, double& value) {
   return after == nullptr ? 0 : static_cast<std::size_t>(after - text.data());
 }
 
+namespace {
+
+// The numbers after the layer of the kinds that hold only numbers.
+int NumberCount(char kind) {
+  switch (kind) {
+    case 'p':
+      return 2;
+    case 'c':
+    case 't':
+      return 4;
+    case 'a':
+      return 6;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
 bool ParseRecord(std::string_view line, Record& record) {
   if (line.empty()) return false;
   const char kind = line.front();
@@ -180,19 +203,13 @@ bool ParseRecord(std::string_view line, Record& record) {
       break;
     }
     case 'p':
-      if (!fields.Integer(record.layer) || !Numbers(fields, record.v, 2)) return false;
-      break;
     case 'c':
-      if (!fields.Integer(record.layer) || !Numbers(fields, record.v, 4)) return false;
-      break;
     case 'a':
-      if (!fields.Integer(record.layer) || !Numbers(fields, record.v, 6)) return false;
-      break;
     case 't':
-      if (!fields.Integer(record.layer) || !Numbers(fields, record.v, 4)) return false;
-      break;
     case 'f':
-      if (!fields.Integer(record.layer)) return false;
+      if (!fields.Integer(record.layer) || !Numbers(fields, record.v, NumberCount(kind))) {
+        return false;
+      }
       break;
     case 's': {
       // "s 1 more 0 #chunk": the chunk is everything after the '#'.

@@ -1,13 +1,18 @@
 #include "view/view_options.h"
 
+#include <getopt.h>
+
+#include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "view/records.h"
 
 namespace orvin::view {
 namespace {
+
+using platform::ParseOutcome;
 
 bool ReadNumber(std::string_view& text, double& value) {
   const std::size_t taken = ParseNumber(text, value);
@@ -17,14 +22,14 @@ bool ReadNumber(std::string_view& text, double& value) {
 }
 
 // "1,5,49"
-bool ReadLayers(std::string_view text, std::vector<int>& layers) {
-  layers.clear();
+bool ReadLayers(std::string_view text, ViewOptions& options) {
+  options.layers.clear();
   for (;;) {
     double value = 0.0;
     if (!ReadNumber(text, value) || value != std::floor(value) || std::fabs(value) > 1e9) {
       return false;
     }
-    layers.push_back(static_cast<int>(value));
+    options.layers.push_back(static_cast<int>(value));
     if (text.empty()) return true;
     if (text.front() != ',') return false;
     text.remove_prefix(1);
@@ -32,7 +37,7 @@ bool ReadLayers(std::string_view text, std::vector<int>& layers) {
 }
 
 // "800x600"
-bool ReadSize(std::string_view text, int& width, int& height) {
+bool ReadSize(std::string_view text, ViewOptions& options) {
   double w = 0.0;
   double h = 0.0;
   if (!ReadNumber(text, w) || text.empty() || (text.front() != 'x' && text.front() != 'X')) {
@@ -43,13 +48,13 @@ bool ReadSize(std::string_view text, int& width, int& height) {
   if (w != std::floor(w) || h != std::floor(h) || w < 1 || h < 1 || w > 16384 || h > 16384) {
     return false;
   }
-  width = static_cast<int>(w);
-  height = static_cast<int>(h);
+  options.width = static_cast<int>(w);
+  options.height = static_cast<int>(h);
   return true;
 }
 
 // "X0,Y0,X1,Y1"
-bool ReadBox(std::string_view text, Box& box) {
+bool ReadBox(std::string_view text, ViewOptions& options) {
   double v[4];
   for (int i = 0; i < 4; ++i) {
     if (!ReadNumber(text, v[i])) return false;
@@ -59,9 +64,81 @@ bool ReadBox(std::string_view text, Box& box) {
     }
   }
   if (!text.empty()) return false;
-  box = Box{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
-  return box.x1 > box.x0 && box.y1 > box.y0;
+  const Box box{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]),
+                std::max(v[1], v[3])};
+  if (!(box.x1 > box.x0 && box.y1 > box.y0)) return false;
+  options.bbox = box;
+  options.has_bbox = true;
+  return true;
 }
+
+bool ReadTextFactor(std::string_view text, ViewOptions& options) {
+  return ReadNumber(text, options.text_factor) && text.empty() && options.text_factor > 0.0;
+}
+
+bool ReadOutput(std::string_view text, ViewOptions& options) {
+  options.output = text;
+  return !text.empty();
+}
+
+// What getopt_long returns for each option.
+enum OptionId : int {
+  kHelpId = 'h',
+  kOutputId = 'o',
+  kVersionId = 256,
+  kSvgId,
+  kPngId,
+  kHtmlId,
+  kSizeId,
+  kBboxId,
+  kLayersId,
+  kTextFactorId,
+};
+
+constexpr option kLongOptions[] = {
+    {"output", required_argument, nullptr, kOutputId},
+    {"svg", no_argument, nullptr, kSvgId},
+    {"png", no_argument, nullptr, kPngId},
+    {"html", no_argument, nullptr, kHtmlId},
+    {"size", required_argument, nullptr, kSizeId},
+    {"bbox", required_argument, nullptr, kBboxId},
+    {"layers", required_argument, nullptr, kLayersId},
+    {"text-factor", required_argument, nullptr, kTextFactorId},
+    {"help", no_argument, nullptr, kHelpId},
+    {"version", no_argument, nullptr, kVersionId},
+    {nullptr, 0, nullptr, 0},
+};
+// Leading '-': the drawing's name comes back in its place (POSIXLY_CORRECT
+// or not); ':' a missing value comes back as ':', and getopt says nothing.
+constexpr const char* kShortOptions = "-:ho:";
+
+// The options with a value: how it is read, and what a wrong one gets.
+struct ValueOption {
+  int id;
+  bool (*read)(std::string_view text, ViewOptions& options);
+  const char* wants;  // the message, followed by the value given
+};
+constexpr ValueOption kValueOptions[] = {
+    {kOutputId, ReadOutput, nullptr},
+    {kSizeId, ReadSize, "--size wants WIDTHxHEIGHT in pixels (1 to 16384), not '"},
+    {kBboxId, ReadBox, "--bbox wants X0,Y0,X1,Y1 around a box of some size, not '"},
+    {kLayersId, ReadLayers, "--layers wants layer numbers separated by commas, not '"},
+    {kTextFactorId, ReadTextFactor, "--text-factor wants a number above 0, not '"},
+};
+
+// The picture formats, chosen by an option or by the output's name.
+struct FormatChoice {
+  int id;
+  Format format;
+};
+constexpr FormatChoice kFormatOptions[] = {
+    {kSvgId, Format::kSvg}, {kPngId, Format::kPng}, {kHtmlId, Format::kHtml}};
+struct FormatByName {
+  std::string_view ending;
+  Format format;
+};
+constexpr FormatByName kFormatEndings[] = {
+    {".png", Format::kPng}, {".html", Format::kHtml}, {".htm", Format::kHtml}};
 
 bool EndsWith(const std::string& text, std::string_view tail) {
   if (text.size() < tail.size()) return false;
@@ -71,6 +148,71 @@ bool EndsWith(const std::string& text, std::string_view tail) {
     if (c != tail[i]) return false;
   }
   return true;
+}
+
+// One command line read: what was met, and the first error.
+struct Reading {
+  ViewOptions* options = nullptr;
+  std::string error;
+  ParseOutcome stop = ParseOutcome::kRun;  // kHelp or kVersion once one is met
+  bool format_given = false;
+  bool main_given = false;
+
+  void Fail(std::string message) {
+    if (error.empty()) error = std::move(message);
+  }
+  void Positional(const char* argument);
+  void Option(int id, const char* value);
+  void Unknown(const char* typed);
+};
+
+void Reading::Positional(const char* argument) {
+  if (main_given) {
+    Fail("more than one drawing: " + options->main + " and " + argument);
+    return;
+  }
+  options->main = argument;
+  main_given = true;
+}
+
+void Reading::Option(int id, const char* value) {
+  if (id == kHelpId || id == kVersionId) {
+    if (stop == ParseOutcome::kRun) stop = id == kHelpId ? ParseOutcome::kHelp : ParseOutcome::kVersion;
+    return;
+  }
+  for (const FormatChoice& choice : kFormatOptions) {
+    if (choice.id != id) continue;
+    if (format_given && options->format != choice.format) Fail("give one of --svg, --png and --html");
+    format_given = true;
+    options->format = choice.format;
+    return;
+  }
+  for (const ValueOption& option : kValueOptions) {
+    if (option.id != id || option.read(value, *options)) continue;
+    Fail(option.wants == nullptr ? std::string("empty output name")
+                                 : option.wants + std::string(value) + "'");
+  }
+}
+
+// The option as typed, without a value given after '='.
+std::string Typed(const char* argument) {
+  std::string typed = argument;
+  const std::size_t equals = typed.find('=');
+  if (typed.starts_with("--") && equals != std::string::npos) typed.resize(equals);
+  return typed;
+}
+
+// getopt_long's '?': an option it does not know, or a long one that takes no
+// value given one after '=' (then optopt is that option's id).
+void Reading::Unknown(const char* typed) {
+  const std::string_view text = typed;
+  if (!text.starts_with("--") && optopt > 0 && optopt < 128) {
+    Fail(std::string("unknown option -") + static_cast<char>(optopt));
+  } else if (optopt != 0 && text.find('=') != std::string_view::npos) {
+    Fail("option " + Typed(typed) + " takes no value");
+  } else {
+    Fail("unknown option " + Typed(typed));
+  }
 }
 
 }  // namespace
@@ -97,114 +239,40 @@ const char* ViewUsage() {
          "Exit status: 0 drawn, 1 MAIN unreadable or OUTPUT unwritable, 2 usage error.\n";
 }
 
-ParseOutcome ParseViewOptions(int argc, const char* const* argv, ViewOptions& options,
-                              std::string& error) {
-  bool format_given = false;
-  bool main_given = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view argument = argv[i];
-    if (argument == "--help" || argument == "-h") return ParseOutcome::kHelp;
-    if (argument == "--version") return ParseOutcome::kVersion;
-  }
-  for (int i = 1; i < argc; ++i) {
-    std::string argument = argv[i];
-    std::string value;
-    bool has_inline_value = false;
-    if (argument.size() > 2 && argument.starts_with("--")) {
-      const std::size_t equals = argument.find('=');
-      if (equals != std::string::npos) {
-        value = argument.substr(equals + 1);
-        argument.resize(equals);
-        has_inline_value = true;
-      }
-    }
-    auto take_value = [&](std::string& out) {
-      if (has_inline_value) {
-        out = value;
-        return true;
-      }
-      if (i + 1 >= argc) {
-        error = "option " + argument + " needs a value";
-        return false;
-      }
-      out = argv[++i];
-      return true;
-    };
-    auto set_format = [&](Format format) {
-      if (format_given && options.format != format) {
-        error = "give one of --svg, --png and --html";
-        return false;
-      }
-      format_given = true;
-      options.format = format;
-      return true;
-    };
-    if (argument == "-o" || argument == "--output") {
-      if (!take_value(options.output)) return ParseOutcome::kUsageError;
-      if (options.output.empty()) {
-        error = "empty output name";
-        return ParseOutcome::kUsageError;
-      }
-    } else if (argument == "--svg" || argument == "--png" || argument == "--html") {
-      if (has_inline_value) {
-        error = "option " + argument + " takes no value";
-        return ParseOutcome::kUsageError;
-      }
-      const Format format = argument == "--svg"   ? Format::kSvg
-                            : argument == "--png" ? Format::kPng
-                                                  : Format::kHtml;
-      if (!set_format(format)) return ParseOutcome::kUsageError;
-    } else if (argument == "--size") {
-      std::string text;
-      if (!take_value(text)) return ParseOutcome::kUsageError;
-      if (!ReadSize(text, options.width, options.height)) {
-        error = "--size wants WIDTHxHEIGHT in pixels (1 to 16384), not '" + text + "'";
-        return ParseOutcome::kUsageError;
-      }
-    } else if (argument == "--bbox") {
-      std::string text;
-      if (!take_value(text)) return ParseOutcome::kUsageError;
-      if (!ReadBox(text, options.bbox)) {
-        error = "--bbox wants X0,Y0,X1,Y1 around a box of some size, not '" + text + "'";
-        return ParseOutcome::kUsageError;
-      }
-      options.has_bbox = true;
-    } else if (argument == "--layers") {
-      std::string text;
-      if (!take_value(text)) return ParseOutcome::kUsageError;
-      if (!ReadLayers(text, options.layers)) {
-        error = "--layers wants layer numbers separated by commas, not '" + text + "'";
-        return ParseOutcome::kUsageError;
-      }
-    } else if (argument == "--text-factor") {
-      std::string text;
-      if (!take_value(text)) return ParseOutcome::kUsageError;
-      std::string_view rest = text;
-      if (!ReadNumber(rest, options.text_factor) || !rest.empty() || options.text_factor <= 0.0) {
-        error = "--text-factor wants a number above 0, not '" + text + "'";
-        return ParseOutcome::kUsageError;
-      }
-    } else if (argument.size() > 1 && argument[0] == '-') {
-      error = "unknown option " + argument;
-      return ParseOutcome::kUsageError;
+ParseOutcome ParseViewOptions(int argc, const char* const* argv, ViewOptions* options,
+                              std::string* error) {
+  // getopt_long reorders the pointers, never the strings: it gets a copy.
+  std::vector<char*> words;
+  for (int i = 0; i < argc; ++i) words.push_back(const_cast<char*>(argv[i]));
+  words.push_back(nullptr);
+  Reading reading;
+  reading.options = options;
+  optind = 0;  // a fresh scan of a new command line
+  opterr = 0;
+  for (;;) {
+    const int id = getopt_long(argc, words.data(), kShortOptions, kLongOptions, nullptr);
+    if (id == -1) break;
+    const char* typed = words[static_cast<std::size_t>(optind - 1)];
+    if (id == 1) {
+      reading.Positional(optarg);
+    } else if (id == ':') {
+      reading.Fail("option " + Typed(typed) + " needs a value");
+    } else if (id == '?') {
+      reading.Unknown(typed);
     } else {
-      if (main_given) {
-        error = "more than one drawing: " + options.main + " and " + argument;
-        return ParseOutcome::kUsageError;
-      }
-      options.main = argument;
-      main_given = true;
+      reading.Option(id, optarg);
     }
   }
-  if (!main_given) {
-    error = "no drawing given";
+  for (int i = optind; i < argc; ++i) reading.Positional(argv[i]);
+  if (reading.stop != ParseOutcome::kRun) return reading.stop;
+  if (reading.error.empty() && !reading.main_given) reading.Fail("no drawing given");
+  if (!reading.error.empty()) {
+    *error = reading.error;
     return ParseOutcome::kUsageError;
   }
-  if (!format_given) {
-    if (EndsWith(options.output, ".png")) {
-      options.format = Format::kPng;
-    } else if (EndsWith(options.output, ".html") || EndsWith(options.output, ".htm")) {
-      options.format = Format::kHtml;
+  if (!reading.format_given) {
+    for (const FormatByName& by_name : kFormatEndings) {
+      if (EndsWith(options->output, by_name.ending)) options->format = by_name.format;
     }
   }
   return ParseOutcome::kRun;

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "view/geometry.h"
+#include "platform/parse_outcome.h"
+#include "view/placement.h"
 
 namespace orvin::view {
 
@@ -22,11 +23,10 @@ struct ViewOptions {
   double text_factor = 5.0;
 };
 
-enum class ParseOutcome { kRun, kHelp, kVersion, kUsageError };
-
-/// Reads argv (argv[0] is the program name); on kUsageError `error` says why.
-[[nodiscard]] ParseOutcome ParseViewOptions(int argc, const char* const* argv, ViewOptions& options,
-                                            std::string& error);
+/// Reads argv (argv[0] is the program name) into `*options`; on kUsageError
+/// `*error` says why.
+[[nodiscard]] platform::ParseOutcome ParseViewOptions(int argc, const char* const* argv,
+                                                      ViewOptions* options, std::string* error);
 
 /// The text of --help.
 [[nodiscard]] const char* ViewUsage();

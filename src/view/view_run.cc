@@ -1,161 +1,181 @@
 #include "view/view_run.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <string>
-#include <string_view>
 #include <thread>
 
+#include "platform/messages.h"
+#include "platform/output_file.h"
 #include "view/drawing_walker.h"
 #include "view/extent.h"
-#include "view/output_file.h"
+#include "view/layer_style.h"
+#include "view/legend.h"
 #include "view/parallel_extent.h"
 #include "view/png_canvas.h"
 #include "view/queued_canvas.h"
-#include "view/svg_writer.h"
+#include "view/svg_canvas.h"
+#include "view/svg_document.h"
 #include "view/view_options.h"
 
 namespace orvin::view {
 namespace {
 
-constexpr std::string_view kProgram = "orvin-view";
+using platform::ParseOutcome;
 
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t wrote = ::write(fd, text.data(), text.size());
-    if (wrote <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-}
+// What every output kind of a run shares: the options, the streams, the
+// layer styles and the output file.
+struct ViewRun {
+  const ViewOptions& options;
+  RecordFiles& files;
+  int output_fd;
+  Messages messages;
+  WalkOptions walk;
+  LayerStyles styles;
+  OutputFile out;
 
-class Messages {
- public:
-  explicit Messages(int fd) : fd_(fd) {}
-  void Say(std::string_view text) {
-    std::string line(kProgram);
-    line += ": ";
-    line += text;
-    line += '\n';
-    WriteAll(fd_, line);
+  ViewRun(const ViewOptions& view_options, RecordFiles& record_files, int out_fd, int error_fd)
+      : options(view_options), files(record_files), output_fd(out_fd),
+        messages("orvin-view", error_fd) {
+    walk.text_factor = options.text_factor;
+    walk.layers = LayerFilter(options.layers);
   }
+
   /// The walk's warnings and missing names, one line each.
-  void Report(const WalkStats& stats) {
-    for (const std::string& warning : stats.warnings) Say("warning: " + warning);
+  void Report(const WalkStats& stats) const {
+    for (const std::string& warning : stats.warnings) messages.Warn(warning);
     for (const auto& [name, count] : stats.missing) {
-      Say("missing: no file for " + name + " (" + std::to_string(count) +
-          (count == 1 ? " placement" : " placements") + "), drawn as a cross");
+      messages.Say("missing: no file for " + name + " (" + std::to_string(count) +
+                   (count == 1 ? " placement" : " placements") + "), drawn as a cross");
     }
   }
-
- private:
-  int fd_;
-};
-
-}  // namespace
-
-int RunView(int argc, const char* const* argv, RecordFiles& files, int output_fd, int error_fd) {
-  Messages messages(error_fd);
-  ViewOptions options;
-  std::string error;
-  switch (ParseViewOptions(argc, argv, options, error)) {
-    case ParseOutcome::kHelp:
-      WriteAll(output_fd, ViewUsage());
-      return 0;
-    case ParseOutcome::kVersion:
-      WriteAll(output_fd, "orvin-view 1.04\n");
-      return 0;
-    case ParseOutcome::kUsageError:
-      messages.Say(error);
-      WriteAll(error_fd, "Try 'orvin-view --help' for more information.\n");
-      return 2;
-    case ParseOutcome::kRun:
-      break;
-  }
-  WalkOptions walk_options;
-  walk_options.text_factor = options.text_factor;
-  walk_options.layers = options.layers;
-  const std::string& title = options.main;
-
-  OutputFile out;
-  auto open_output = [&]() {
+  /// Opens the output: standard output without -o or with "-".
+  [[nodiscard]] bool OpenOutput() {
+    std::string error;
     if (options.output.empty() || options.output == "-") {
       out.AttachDescriptor(output_fd);
       return true;
     }
-    return out.Open(options.output);
-  };
-
-  if (options.format == Format::kPng) {
-    Box view = options.bbox;
-    if (!options.has_bbox) {
-      // A large main file is cut into parts of at least 4 MB, walked on up
-      // to four threads (note [parallel extent]).
-      Box extent;
-      const int threads = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
-      if (!FindExtent(files, walk_options, options.main, threads, std::uint64_t{4} << 20, extent,
-                      error)) {
-        messages.Say(error);
-        return 1;
-      }
-      view = ViewOfExtent(extent);
-    }
-    int width = options.width;
-    int height = options.height;
+    if (out.Open(options.output, &error)) return true;
+    messages.Say(error);
+    return false;
+  }
+  /// Gives the output its name; 0, or 1 with the message said.
+  [[nodiscard]] int Finish() {
+    std::string error;
+    if (out.Commit(&error)) return 0;
+    messages.Say(error);
+    return 1;
+  }
+  /// The picture's size for a view: --size, or chosen from its aspect.
+  void Size(const Box& view, int& width, int& height) const {
+    width = options.width;
+    height = options.height;
     if (width == 0) DefaultSize(view, width, height);
-    // The records are read on this thread and drawn on the queue's.
-    PngCanvas canvas(MapView(view, width, height));
-    QueuedCanvas queue(canvas);
-    DrawingWalker walker(files, walk_options, queue);
-    const bool drawn = walker.Draw(options.main);
-    queue.Finish();
-    if (!drawn) {
-      messages.Say(walker.error());
-      return 1;
-    }
-    messages.Report(walker.stats());
-    if (!open_output()) {
-      messages.Say(out.error());
-      return 1;
-    }
-    if (!canvas.Write(out, error)) {
-      out.Abandon();
-      messages.Say(error);
-      return 1;
-    }
-    if (!out.Finish()) {
-      messages.Say(out.error());
-      return 1;
-    }
-    return 0;
   }
+};
 
+// The view of a PNG without --bbox: the extent, found before the drawing.
+// A large main file is cut into parts of at least 4 MB, walked on up to four
+// threads (note [parallel extent]).
+bool PngView(ViewRun& run, Box& view) {
+  if (run.options.has_bbox) {
+    view = run.options.bbox;
+    return true;
+  }
+  Box extent;
+  std::string error;
+  const int threads =
+      static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+  if (!FindExtent(run.files, run.walk, run.options.main, threads, std::uint64_t{4} << 20, extent,
+                  &error)) {
+    run.messages.Say(error);
+    return false;
+  }
+  view = ViewOfExtent(extent);
+  return true;
+}
+
+int RunPng(ViewRun& run) {
+  Box view;
+  if (!PngView(run, view)) return 1;
+  int width = 0;
+  int height = 0;
+  run.Size(view, width, height);
+  // The records are read on this thread and drawn on the queue's.
+  PngCanvas canvas(MapView(view, width, height), run.styles);
+  QueuedCanvas queue(canvas);
+  DrawingWalker walker(run.files, run.walk, queue);
+  const bool drawn = walker.Draw(run.options.main);
+  queue.Finish();
+  if (!drawn) {
+    run.messages.Say(walker.error());
+    return 1;
+  }
+  run.Report(walker.stats());
+  if (!run.OpenOutput()) return 1;
+  std::string error;
+  if (!canvas.Write(run.out, &error)) {
+    run.out.Abandon();
+    run.messages.Say(error);
+    return 1;
+  }
+  return run.Finish();
+}
+
+// An SVG document or an HTML page: the drawing gathered in one walk, the
+// view known from it, then the document written.
+using SvgWriter = void (*)(OutputFile& out, const SvgCanvas& canvas, const Legend& legend,
+                           const Box& view, int width, int height);
+
+int RunSvgDocument(ViewRun& run, SvgWriter write) {
   SvgCanvas canvas;
-  DrawingWalker walker(files, walk_options, canvas);
-  if (!walker.Draw(options.main)) {
-    messages.Say(walker.error());
+  DrawingWalker walker(run.files, run.walk, canvas);
+  if (!walker.Draw(run.options.main)) {
+    run.messages.Say(walker.error());
     return 1;
   }
-  messages.Report(walker.stats());
-  const Box view = options.has_bbox ? options.bbox : ViewOfExtent(canvas.extent());
-  int width = options.width;
-  int height = options.height;
-  if (width == 0) DefaultSize(view, width, height);
-  if (!open_output()) {
-    messages.Say(out.error());
-    return 1;
+  run.Report(walker.stats());
+  const Box view = run.options.has_bbox ? run.options.bbox : ViewOfExtent(canvas.extent());
+  int width = 0;
+  int height = 0;
+  run.Size(view, width, height);
+  if (!run.OpenOutput()) return 1;
+  const Legend legend = MakeLegend(run.options.main, walker.stats(), run.walk.layers, run.styles);
+  write(run.out, canvas, legend, view, width, height);
+  return run.Finish();
+}
+
+int RunSvg(ViewRun& run) { return RunSvgDocument(run, WriteSvgDocument); }
+
+int RunHtml(ViewRun& run) { return RunSvgDocument(run, WriteHtmlDocument); }
+
+}  // namespace
+
+int RunView(int argc, const char* const* argv, RecordFiles& files, int output_fd, int error_fd) {
+  ViewOptions options;
+  std::string error;
+  switch (ParseViewOptions(argc, argv, &options, &error)) {
+    case ParseOutcome::kHelp:
+      (void)WriteAll(output_fd, ViewUsage());
+      return 0;
+    case ParseOutcome::kVersion:
+      (void)WriteAll(output_fd, "orvin-view 1.04\n");
+      return 0;
+    case ParseOutcome::kUsageError:
+      return Messages("orvin-view", error_fd).UsageError(error);
+    case ParseOutcome::kRun:
+      break;
   }
-  const Legend legend{title, &walker.stats(), &walker};
-  if (options.format == Format::kHtml) {
-    WriteHtmlDocument(out, canvas, legend, view, width, height);
-  } else {
-    WriteSvgDocument(out, canvas, legend, view, width, height);
+  ViewRun run(options, files, output_fd, error_fd);
+  switch (options.format) {
+    case Format::kPng:
+      return RunPng(run);
+    case Format::kHtml:
+      return RunHtml(run);
+    case Format::kSvg:
+      break;
   }
-  if (!out.Finish()) {
-    messages.Say(out.error());
-    return 1;
-  }
-  return 0;
+  return RunSvg(run);
 }
 
 int RunViewMain(int argc, char** argv) {

@@ -109,14 +109,14 @@ TEST(ExtentTest, PartsWalkedSideBySideGiveTheWholeExtent) {
   Box whole;
   Box parted;
   std::string error;
-  ASSERT_TRUE(FindExtent(files, options, dir.File("main.orv"), 1, 1, whole, error)) << error;
-  ASSERT_TRUE(FindExtent(files, options, dir.File("main.orv"), 4, 64, parted, error)) << error;
+  ASSERT_TRUE(FindExtent(files, options, dir.File("main.orv"), 1, 1, whole, &error)) << error;
+  ASSERT_TRUE(FindExtent(files, options, dir.File("main.orv"), 4, 64, parted, &error)) << error;
   EXPECT_EQ(parted.x0, whole.x0);
   EXPECT_EQ(parted.y0, whole.y0);
   EXPECT_EQ(parted.x1, whole.x1);
   EXPECT_EQ(parted.y1, whole.y1);
   EXPECT_EQ(whole.x0, -7.0) << "the missing name's cross";
-  EXPECT_FALSE(FindExtent(files, options, dir.File("none.orv"), 4, 64, parted, error));
+  EXPECT_FALSE(FindExtent(files, options, dir.File("none.orv"), 4, 64, parted, &error));
   EXPECT_NE(error.find("none.orv"), std::string::npos);
 }
 

@@ -1,18 +1,18 @@
-// Plane geometry of the viewer: points and boxes in DXF units, and the
-// placement transform of an "m" record (move, turn, scale, mirror).
+// The viewer's plane: boxes around shapes in DXF units, and the transform
+// by which an "m" record places its file (move, turn, scale, mirror). Points
+// are the geometry library's plane vectors.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "geometry/vec.h"
+
 namespace orvin::view {
 
 /// A point in DXF units.
-struct Point {
-  double x = 0.0;
-  double y = 0.0;
-};
+using Point = geometry::Vec2;
 
 /// An axis-parallel box; empty until a point is added.
 struct Box {
