@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/file_system.h"
+#include "platform/message_text.h"
 #include "scanner/value_conversion.h"
 
 namespace orvin {
@@ -34,6 +35,24 @@ class Formatted {
 };
 
 }  // namespace
+
+bool NameOfCreatedLine(std::string_view line, std::string_view& name) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  const auto digits_from = [&](std::size_t at) {
+    if (at < line.size() && line[at] == '-') ++at;
+    const std::size_t first = at;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+    return at > first ? at : std::string_view::npos;
+  };
+  const std::size_t number_end = digits_from(0);
+  if (number_end == std::string_view::npos || line.substr(number_end, 3) != " = ") return false;
+  const std::size_t name_start = number_end + 3;
+  const std::size_t open = line.rfind(" (");
+  if (open == std::string_view::npos || open < name_start) return false;
+  if (line.back() != ')' || digits_from(open + 2) != line.size() - 1) return false;
+  name = line.substr(name_start, open - name_start);
+  return true;
+}
 
 int16_t LeadingInteger(const char* line) {
   // An answer reads like an integer group value: white space, a sign, digits,
@@ -95,20 +114,34 @@ bool LayerDialogue::Run() {
 
   // note [answers after the end]: when the answer source ends, the entries
   // left keep getting the last number read in this dialogue, or 0 when none
-  // was read yet.
+  // was read yet; one warning after the last entry says how many did.
   int16_t last = 0;
+  AnswerLines lines;
   for (int i = 0; i < layers.count(); ++i) {
     if (mode != Mode::kRead) {
       console.Write(Formatted("ACAD layer = %s, color number = %d.  Equiv. Orvelle layer is:  ",
                               layers.name(i), layers.number(i))
                         .view());
     }
-    last = ReadAnswer(*answers, last);
+    char line[kAnswerLineSize];
+    if (answers->ReadLine(line, kAnswerLineSize)) {
+      last = LeadingInteger(line);
+      if (lines.Next(line) && mode == Mode::kRead) CheckAnswerName(line, lines.number(), i);
+    }
     if (mode == Mode::kCreate) {
       response_out_.writer().Write(
           Formatted("%d = %s (%d)\n", last, layers.name(i), layers.number(i)).view());
     }
     layers.set_number(i, last);
+  }
+
+  if (lines.answers() < layers.count()) {
+    const char* source =
+        answers == &context_.streams.standard_input ? "standard input" : path_for_messages();
+    context_.streams.standard_error.Write(
+        Formatted("Warning: %s: %d answers for %d layers; the other %d take %d.\n", source,
+                  lines.answers(), layers.count(), layers.count() - lines.answers(), last)
+            .view());
   }
 
   if (options.parser_trace) {
@@ -143,10 +176,30 @@ bool LayerDialogue::Ask(DosTextReader*& answers) {
   return true;
 }
 
-int16_t LayerDialogue::ReadAnswer(DosTextReader& answers, int16_t last) {
-  char line[kAnswerLineSize];
-  if (!answers.ReadLine(line, kAnswerLineSize)) return last;
-  return LeadingInteger(line);
+bool LayerDialogue::AnswerLines::Next(const char* piece) {
+  ++answers_;
+  const std::size_t length = std::strlen(piece);
+  // A piece shorter than the longest that ReadLine gives ended its line, at a
+  // line feed or at the end of the source.
+  const bool ends_line =
+      (length > 0 && piece[length - 1] == '\n') || length < kAnswerLineSize - 1;
+  const bool whole = at_line_start_ && ends_line;
+  if (at_line_start_) ++number_;
+  at_line_start_ = ends_line;
+  return whole;
+}
+
+void LayerDialogue::CheckAnswerName(const char* line, int line_number, int entry) {
+  std::string_view named;
+  if (!NameOfCreatedLine(line, named)) return;
+  const char* entry_name = context_.layers.name(entry);
+  if (named == entry_name) return;
+  DosTextWriter& errors = context_.streams.standard_error;
+  errors.Write(Formatted("Warning: %s line %d names ", path_for_messages(), line_number).view());
+  WriteEscaped(errors, named);
+  errors.Write(", answers ");
+  WriteEscaped(errors, entry_name);
+  errors.Write(".\n");
 }
 
 bool LayerDialogue::CloseResponseFiles() {

@@ -75,6 +75,11 @@ class LayerDialogueTest : public ::testing::Test {
     return testing::ReadFile(dir_.File("stdout"));
   }
 
+  std::string StandardError() {
+    (void)streams_.standard_error.Flush();
+    return testing::ReadFile(dir_.File("stderr"));
+  }
+
   testing::ScratchDir dir_;
   GroupStore store_;
   RunStreams streams_;
@@ -114,6 +119,51 @@ TEST_F(LayerDialogueTest, ReadModeTakesEachLineLeadingNumberSilently) {
   }
   EXPECT_EQ(console_.written, "");
   EXPECT_TRUE(console_.events.empty());
+}
+
+// The answers stay positional; standard error tells of a file that ran
+// short and of each line, of the form create mode writes, that names another
+// layer than the one it answers. Line numbers count lines, not the pieces of
+// a long one.
+TEST_F(LayerDialogueTest, ReadModeWarnsOfShortFilesAndOfLinesNamingOtherLayers) {
+  const std::string long_line = "11" + std::string(77, 'x') + "22\n";  // 79 + 3 characters
+  const struct {
+    const char* what;
+    std::string file;
+    std::vector<std::string> layers;
+    std::vector<int> numbers;
+    std::string warnings;
+  } cases[] = {
+      {"another layer's line", "3 = A (1)\n5 = X (2)\n", {"A", "B"}, {3, 5},
+       "Warning: P line 2 names X, answers B.\r\n"},
+      {"short file", "4\n", {"A", "B", "C"}, {4, 4, 4},
+       "Warning: P: 1 answers for 3 layers; the other 2 take 4.\r\n"},
+      {"empty file", "", {"A"}, {0}, "Warning: P: 0 answers for 1 layers; the other 1 take 0.\r\n"},
+      {"pieces of a long line", long_line + "7 = B (1)", {"A", "B", "C"}, {11, 22, 7},
+       "Warning: P line 2 names B, answers C.\r\n"},
+      {"other forms are not checked",
+       "1 = X(1)\n2 = X (x)\n3 =X (1)\n 4 = X (1)\n5 = X (1) \n+6 = X (1)\n7 X (1)\n",
+       {"Z", "Z", "Z", "Z", "Z", "Z", "Z"}, {1, 2, 3, 4, 5, 6, 7}, ""},
+      {"first \" = \" and last \" (\"", "4 = A = B (C (7)\n-2 = Q (-1)\n", {"A = B (C", "Q"},
+       {4, -2}, ""},
+      {"control characters escaped", "1 = \x1b[31m (1)\n", {"W\x01"}, {1},
+       "Warning: P line 1 names \\x1B[31m, answers W\\x01.\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    context_.layers = LayerMap{};
+    for (const std::string& name : c.layers) AddLayer(name, 1);
+    testing::WriteFile(dir_.File("P"), c.file);
+    options_.response_path = dir_.File("P");
+    const std::size_t before = StandardError().size();
+    ASSERT_TRUE(dialogue_.Run());
+    EXPECT_EQ(Numbers(), c.numbers);
+    std::string warnings = StandardError().substr(before);
+    for (std::size_t at; (at = warnings.find(dir_.File("P"))) != std::string::npos;) {
+      warnings.replace(at, dir_.File("P").size(), "P");
+    }
+    EXPECT_EQ(warnings, c.warnings);
+  }
 }
 
 TEST_F(LayerDialogueTest, CreateModeWritesTheAnswersFromStandardInput) {

@@ -65,7 +65,8 @@ TEST(Faults, ClosedStandardInputEndsTheAnswersAndNeverReadsTheDrawing) {
                 "Can't open new.rsp for reading.\n\r"
                 "Creating it from user responses.\n\r"
                 "ACAD layer = WALLS, color number = 1.  Equiv. Orvelle layer is:  "
-                "ACAD layer = DOORS, color number = 2.  Equiv. Orvelle layer is:  ");
+                "ACAD layer = DOORS, color number = 2.  Equiv. Orvelle layer is:  "
+                "Warning: standard input: 0 answers for 2 layers; the other 2 take 0.\r\n");
 }
 
 TEST(Faults, ClosedStandardOutputIsALostOutputNotTheOutputFile) {
