@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "geometry/bspline.h"
 #include "geometry/leader.h"
 
 namespace orvin::geometry {
@@ -177,18 +178,39 @@ void MultileaderReader::FeedLeader(int code, std::string_view text, double value
   }
 }
 
-void MleaderLinePath(const MleaderLeader& leader, const MleaderLine& line, bool dogleg,
+void MleaderLinePath(const MleaderLeader& leader, const MleaderLine& line, MleaderPath kind,
                      std::vector<Vec3>* out) {
   const std::size_t start = out->size();
   auto add = [out, start](Vec3 p) {
     if (out->size() == start || !(out->back() == p)) out->push_back(p);
   };
   for (const Vec3& v : line.vertices) add(v);
-  add(leader.last_point);
   const Vec3 direction = Normalized(leader.dogleg_direction);
-  if (dogleg && !leader.vertical && leader.dogleg_length > 0.0) {
-    add(leader.last_point + leader.dogleg_length * direction);
+  const bool dogleg = kind != MleaderPath::kStraight && !leader.vertical &&
+                      leader.dogleg_length > 0.0 && Length(direction) > 0.0;
+  if (!dogleg || kind == MleaderPath::kDogleg) add(leader.last_point);
+  if (dogleg) add(leader.last_point + leader.dogleg_length * direction);
+}
+
+bool MleaderSplineCurve(const MleaderLeader& leader, const std::vector<Vec3>& fit,
+                        double tolerance, std::vector<Vec3>* out, double relative) {
+  std::vector<Vec3> points;
+  for (const Vec3& v : fit) {
+    if (points.empty() || !(points.back() == v)) points.push_back(v);
   }
+  if (points.size() < 2) return false;
+  const Vec3 start = points[1] - points[0];
+  const Vec3 side = Normalized(leader.dogleg_direction);
+  const bool along_dogleg = !leader.vertical && leader.dogleg_length > 0.0 && Length(side) > 0.0;
+  const Vec3 end = along_dogleg ? side : points.back() - points[points.size() - 2];
+  BSpline curve;
+  if (points.size() == 2 || !InterpolateFitPoints(points, &start, &end, &curve) ||
+      !Repair(&curve)) {
+    out->insert(out->end(), points.begin(), points.end());
+    return true;
+  }
+  FlattenBSpline(curve, tolerance, out, relative);
+  return true;
 }
 
 bool MleaderArrowhead(std::vector<Vec3>* path, double size, std::array<Vec3, 3>* triangle) {

@@ -101,12 +101,32 @@ class MultileaderReader {
   Vec3* target_ = nullptr;
 };
 
-/// Appends the path of one leader line as it is drawn: the line's
-/// vertices, then the leader's last point and, with the dogleg on and the
-/// attachment at the side, the end of the dogleg. Consecutive repeated
-/// points are dropped.
-void MleaderLinePath(const MleaderLeader& leader, const MleaderLine& line, bool dogleg,
+/// How a leader line runs on from its own vertices.
+enum class MleaderPath {
+  kStraight,  ///< to the last point
+  kDogleg,    ///< to the last point, then along the dogleg
+  kSpline,    ///< the fit points of a spline: straight to the dogleg's end
+};
+
+/// Appends the path of one leader line: the line's vertices, then the
+/// leader's last point and, as `kind` says, the end of the dogleg; a
+/// spline's fit points leave out the last point and end at the dogleg's
+/// end (note [multileader spline]). Above or below the content (271 = 1),
+/// or with a dogleg of no length, every kind ends at the last point.
+/// Consecutive repeated points are dropped.
+void MleaderLinePath(const MleaderLeader& leader, const MleaderLine& line, MleaderPath kind,
                      std::vector<Vec3>* out);
+
+/// note [multileader spline]: appends the spline of a leader line through
+/// the fit points `fit` (MleaderLinePath with kSpline, its start moved by
+/// the arrowhead), leaving along its first stretch and arriving along the
+/// dogleg when the leader is attached at the side, else along its last
+/// stretch; flattened within `tolerance` (`relative`: note [own size]).
+/// The straight path when the curve cannot be made; false for fewer than
+/// two distinct points.
+[[nodiscard]] bool MleaderSplineCurve(const MleaderLeader& leader, const std::vector<Vec3>& fit,
+                                      double tolerance, std::vector<Vec3>* out,
+                                      double relative = 0.0);
 
 /// note [multileader arrow]: the closed arrowhead at the path's first
 /// point as LeaderArrowhead draws it, and the path's start moved to the

@@ -2,7 +2,9 @@
 // paths and arrowheads against values worked out by hand.
 #include "geometry/multileader.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -121,17 +123,27 @@ TEST(MultileaderPathTest, DoglegAndArrow) {
   leader.dogleg_direction = {-3, 0, 0};
   leader.dogleg_length = 0.5;
   MleaderLine line;
-  line.vertices = {{-4, -3, 0}, {-4, -3, 0}, {2, 1, 0}};
-  std::vector<Vec3> path;
-  MleaderLinePath(leader, line, true, &path);
-  EXPECT_EQ(path, (std::vector<Vec3>{{-4, -3, 0}, {2, 1, 0}, {1.5, 1, 0}}));
-  path.clear();
-  MleaderLinePath(leader, line, false, &path);
-  EXPECT_EQ(path, (std::vector<Vec3>{{-4, -3, 0}, {2, 1, 0}}));
-  leader.vertical = true;
-  path.clear();
-  MleaderLinePath(leader, line, true, &path);
-  EXPECT_EQ(path, (std::vector<Vec3>{{-4, -3, 0}, {2, 1, 0}}));
+  line.vertices = {{-4, -3, 0}, {-4, -3, 0}, {0, 0, 0}};
+  struct Case {
+    const char* what;
+    MleaderPath kind;
+    bool vertical;
+    std::vector<Vec3> path;
+  } cases[] = {
+      {"dogleg", MleaderPath::kDogleg, false, {{-4, -3, 0}, {0, 0, 0}, {2, 1, 0}, {1.5, 1, 0}}},
+      {"straight", MleaderPath::kStraight, false, {{-4, -3, 0}, {0, 0, 0}, {2, 1, 0}}},
+      // A spline's fit points go on to the dogleg's end, not by the last point.
+      {"spline", MleaderPath::kSpline, false, {{-4, -3, 0}, {0, 0, 0}, {1.5, 1, 0}}},
+      {"dogleg above the content", MleaderPath::kDogleg, true, {{-4, -3, 0}, {0, 0, 0}, {2, 1, 0}}},
+      {"spline above the content", MleaderPath::kSpline, true, {{-4, -3, 0}, {0, 0, 0}, {2, 1, 0}}},
+  };
+  for (const Case& c : cases) {
+    leader.vertical = c.vertical;
+    std::vector<Vec3> path;
+    MleaderLinePath(leader, line, c.kind, &path);
+    EXPECT_EQ(path, c.path) << c.what;
+  }
+  leader.vertical = false;
 
   // From (0,0) to (8,6), 10 long: an arrow 2.5 long ends at (2, 1.5), and
   // the line starts there; its back corners lie 2.5 / 6 to either side,
@@ -150,6 +162,35 @@ TEST(MultileaderPathTest, DoglegAndArrow) {
   std::vector<Vec3> single{{0, 0, 0}};
   EXPECT_FALSE(MleaderArrowhead(&single, 2, &arrow));
   EXPECT_FALSE(MleaderArrowhead(&straight, 0, &arrow));
+}
+
+TEST(MultileaderPathTest, SplineArrivesAlongTheDogleg) {
+  MleaderLeader leader;
+  leader.dogleg_direction = {1, 0, 0};
+  leader.dogleg_length = 1;
+  const std::vector<Vec3> fit{{0, 0, 0}, {4, 4, 0}, {8, 0, 0}};
+  std::vector<Vec3> curve;
+  ASSERT_TRUE(MleaderSplineCurve(leader, fit, 0.001, &curve));
+  ASSERT_GE(curve.size(), 10u);
+  ExpectAt(curve.front(), {0, 0, 0}, "start");
+  ExpectAt(curve.back(), {8, 0, 0}, "end");
+  double nearest = 1e9;
+  for (const Vec3& p : curve) nearest = std::min(nearest, Distance(p, {4, 4, 0}));
+  EXPECT_LE(nearest, 0.05);
+  // It leaves along the first stretch (45 degrees) and arrives along x,
+  // not along the last stretch (down at 45 degrees).
+  const Vec3 first = curve[1] - curve[0];
+  const Vec3 last = curve.back() - curve[curve.size() - 2];
+  EXPECT_NEAR(std::atan2(first.y, first.x), std::atan(1.0), 0.05);
+  EXPECT_NEAR(std::atan2(last.y, last.x), 0.0, 0.05);
+  // Above the content it arrives along the last stretch.
+  leader.vertical = true;
+  curve.clear();
+  ASSERT_TRUE(MleaderSplineCurve(leader, fit, 0.001, &curve));
+  const Vec3 down = curve.back() - curve[curve.size() - 2];
+  EXPECT_NEAR(std::atan2(down.y, down.x), -std::atan(1.0), 0.05);
+  curve.clear();
+  EXPECT_FALSE(MleaderSplineCurve(leader, {{1, 1, 0}, {1, 1, 0}}, 0.001, &curve));
 }
 
 }  // namespace

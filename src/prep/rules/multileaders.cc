@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "geometry/angles.h"
-#include "geometry/leader.h"
 #include "geometry/multileader.h"
 #include "geometry/ocs.h"
 #include "prep/rules/curve_output.h"
@@ -148,7 +147,10 @@ void EmitLeaderLine(RuleContext& context, const Entity& entity, const geometry::
                     const geometry::MleaderLeader& leader, const geometry::MleaderLine& line) {
   std::vector<Vec3> path;
   const bool spline = m.leader_type == 2;
-  geometry::MleaderLinePath(leader, line, m.dogleg && !spline, &path);
+  const geometry::MleaderPath kind = spline     ? geometry::MleaderPath::kSpline
+                                     : m.dogleg ? geometry::MleaderPath::kDogleg
+                                                : geometry::MleaderPath::kStraight;
+  geometry::MleaderLinePath(leader, line, kind, &path);
   if (path.size() < 2) return;
   const double size = m.arrow_size;
   if (size > 0.0) {
@@ -163,12 +165,15 @@ void EmitLeaderLine(RuleContext& context, const Entity& entity, const geometry::
       if (geometry::MleaderArrowhead(&path, size, &arrow)) EmitSolid(context, entity, arrow);
     }
   }
-  std::vector<Vec3> drawn;
-  if (!geometry::LeaderPath(path, spline, ChordTolerance(context, SizeOf(path)), &drawn,
-                            kOwnSizeFloor)) {
+  if (!spline) {
+    EmitPoints(context, entity, Flat(path), false);
     return;
   }
-  EmitPoints(context, entity, Flat(drawn), false);
+  std::vector<Vec3> curve;
+  if (geometry::MleaderSplineCurve(leader, path, ChordTolerance(context, SizeOf(path)), &curve,
+                                   kOwnSizeFloor)) {
+    EmitPoints(context, entity, Flat(curve), false);
+  }
 }
 
 void MultileaderRule(RuleContext& context, const Entity& entity) {

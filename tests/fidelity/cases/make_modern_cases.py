@@ -3,11 +3,12 @@
 image and wipeout rules of orvin-prep, with ezdxf. The files are kept in the
 tree; run this only to change them.
 
-    make_modern_cases.py
+    make_modern_cases.py [NAME.dxf ...]
 """
 
 import math
 import os
+import sys
 
 import ezdxf
 from ezdxf.math import Matrix44, Vec2
@@ -49,8 +50,8 @@ def mesh_cube():
 
 
 def multileader_mtext():
-    """Two multileaders with text: one leader from the left with two lines
-    of text, one with leaders from both sides."""
+    """Three multileaders with text: one leader from the left with two lines
+    of text, one with leaders from both sides, one with a spline leader."""
     doc = ezdxf.new("R2010")
     msp = doc.modelspace()
     builder = msp.add_multileader_mtext("Standard")
@@ -64,6 +65,12 @@ def multileader_mtext():
     builder.add_leader_line(mleader.ConnectionSide.right, [Vec2(9, 6), Vec2(8, 5)])
     builder.set_arrow_properties(size=0.3)
     builder.build(insert=Vec2(4, 4))
+    builder = msp.add_multileader_mtext("Standard")
+    builder.set_content("Curved", char_height=0.5)
+    builder.set_leader_properties(leader_type=mleader.LeaderType.splines)
+    builder.add_leader_line(mleader.ConnectionSide.left, [Vec2(-6, 6), Vec2(-4, 10), Vec2(-2, 9)])
+    builder.set_arrow_properties(size=0.4)
+    builder.build(insert=Vec2(0, 10))
     return doc
 
 
@@ -114,5 +121,7 @@ CASES = {
 }
 
 if __name__ == "__main__":
+    # Names given: only those cases.
     for name, make in CASES.items():
-        make().saveas(os.path.join(HERE, name))
+        if len(sys.argv) < 2 or name in sys.argv[1:]:
+            make().saveas(os.path.join(HERE, name))
