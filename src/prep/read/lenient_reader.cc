@@ -245,7 +245,7 @@ bool LenientReader::Reset() {
   in_section_ = false;
   section_name_due_ = false;
   section_name_[0] = '\0';
-  entity_[0] = '\0';
+  entity_size_ = 0;
   entity_line_ = 0;
   has_pending_ = false;
   stats_ = ReadStats{};
@@ -513,7 +513,11 @@ bool LenientReader::Next(SourcePair* pair) {
       in_section_ = false;
     }
     if (section || eof) in_section_ = section;
-    NoteZeroGroup(*pair, section);
+    if (section) {
+      NoteSection();
+    } else {
+      NoteZeroGroup(*pair);
+    }
   } else if (section_name_due_) {
     section_name_due_ = false;
     if (pair->code == 2) CopyName(pair->text, section_name_);
@@ -527,32 +531,52 @@ void LenientReader::CopyName(std::string_view text, char (&to)[32]) {
   to[n] = '\0';
 }
 
-// The place of each 0 group, for the warning of an input that ends inside a
-// section: the section that a 0/SECTION opens (named by the 2 pair after it)
-// and the last 0 group read in it.
-void LenientReader::NoteZeroGroup(const SourcePair& pair, bool section) {
-  if (section) {
-    ++stats_.sections;
-    section_name_due_ = true;
-    section_name_[0] = '\0';
-    entity_[0] = '\0';
-  } else if (pair.text == "ENDSEC" || pair.text == "EOF") {
-    entity_[0] = '\0';
+// note [open entity]: for the warning of an input that ends inside a
+// section, the reader knows the section that the last 0/SECTION opened
+// (named by the 2 pair after it) and the last 0 group read since (an
+// entity, a table or an entry; an ENDSEC or EOF leaves the section, so it
+// is never shown). Each 0 group only notes where its text lies in the
+// input; the text is fetched once the input has ended (from the block when
+// it is still there, else from the file), so no 0 group is copied.
+void LenientReader::NoteSection() {
+  ++stats_.sections;
+  section_name_due_ = true;
+  section_name_[0] = '\0';
+  entity_size_ = 0;
+}
+
+inline void LenientReader::NoteZeroGroup(const SourcePair& pair) {
+  const auto at = reinterpret_cast<uintptr_t>(pair.text.data());
+  const auto block = reinterpret_cast<uintptr_t>(data_);
+  entity_line_ = pair.line;
+  entity_size_ = pair.text.size() < sizeof stats_.open_entity - 1 ? pair.text.size()
+                                                                   : sizeof stats_.open_entity - 1;
+  entity_copied_ = !(at >= block && at + entity_size_ <= block + end_);
+  if (entity_copied_) {
+    std::memcpy(entity_copy_, pair.text.data(), entity_size_);  // a decoded text
   } else {
-    CopyName(pair.text, entity_);
-    entity_line_ = pair.line;
+    entity_at_ = offset_ + (at - block);
   }
 }
 
-// An input without 0/EOF: where it ended, and in what.
+// An input without 0/EOF: where it ended, and in what (note [open entity]).
 void LenientReader::NoteEnd() {
   stats_.supplied_eof = true;
   stats_.end_line = mode_ == Mode::kAscii ? line_ : pairs_;
   stats_.ended_in_section = in_section_;
   if (!in_section_) return;
   std::memcpy(stats_.open_section, section_name_, sizeof section_name_);
-  std::memcpy(stats_.open_entity, entity_, sizeof entity_);
-  stats_.open_entity_line = entity_line_;
+  std::size_t n = entity_size_;
+  char* const to = stats_.open_entity;
+  if (entity_copied_) {
+    std::memcpy(to, entity_copy_, n);
+  } else if (entity_at_ >= offset_ && entity_at_ + n <= offset_ + end_) {
+    std::memcpy(to, data_ + (entity_at_ - offset_), n);
+  } else if (fd_ < 0 || ::pread(fd_, to, n, static_cast<off_t>(entity_at_)) != static_cast<ssize_t>(n)) {
+    n = 0;
+  }
+  to[n] = '\0';
+  stats_.open_entity_line = n != 0 ? entity_line_ : 0;
 }
 
 bool LenientReader::NextAscii(SourcePair* pair) {

@@ -95,7 +95,8 @@ class LenientReader {
   bool Ensure(std::size_t bytes);
   std::string_view DecodeText(std::string_view raw);
   void NoteAfterEof();
-  void NoteZeroGroup(const SourcePair& pair, bool section);
+  void NoteSection();
+  void NoteZeroGroup(const SourcePair& pair);
   void NoteEnd();
   static void CopyName(std::string_view text, char (&to)[32]);
   void Fail(const char* reason, int err);
@@ -129,7 +130,12 @@ class LenientReader {
   bool in_section_ = false;   // a 0/SECTION without its 0/ENDSEC yet
   bool section_name_due_ = false;  // the pair before was 0/SECTION
   char section_name_[32] = "";     // the open section's name, cut
-  char entity_[32] = "";           // the last 0 group in it, cut
+  // The last 0 group since, see note [open entity]: where its text lies in
+  // the input, or (entity_copied_) a copy when it was not in the block.
+  uint64_t entity_at_ = 0;
+  std::size_t entity_size_ = 0;  // cut to 31 bytes; 0 for none
+  bool entity_copied_ = false;
+  char entity_copy_[32] = "";
   uint64_t entity_line_ = 0;
   bool has_pending_ = false;  // pending_ follows a supplied 0/ENDSEC
   SourcePair pending_{};

@@ -234,6 +234,21 @@ TEST(LenientReaderTest, TheRepairsSayWhere) {
     EXPECT_EQ(stats.unended_sections, c.unended) << c.data;
     EXPECT_EQ(stats.first_unended_line, c.first_unended) << c.data;
   }
+  // An entity that began blocks before the end, in a file and in memory.
+  std::string long_entity = "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n";
+  while (long_entity.size() < (std::size_t{3} << 20)) long_entity += " 10\n1.5\n";
+  const std::string path = WriteTemp(long_entity);
+  for (const bool from_file : {true, false}) {
+    LenientReader reader;
+    std::string error;
+    ASSERT_TRUE(from_file ? reader.Open(path.c_str(), &error) : reader.OpenMemory(long_entity, "mem", &error));
+    ReadAll(reader);
+    EXPECT_STREQ(reader.stats().open_entity, "POLYLINE") << from_file;
+    EXPECT_EQ(reader.stats().open_entity_line, 5u) << from_file;
+    EXPECT_STREQ(reader.stats().open_section, "ENTITIES") << from_file;
+  }
+  unlink(path.c_str());
+
   ReadStats stats;
   ReadMemory("x\n0\nSECTION\n2\nENTITIES\ny\nz\n0\nENDSEC\n0\nEOF\n", &stats);
   EXPECT_EQ(stats.junk_lines, 3u);  // x, y and z
