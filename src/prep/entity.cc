@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 #include "prep/read/lenient_reader.h"
 #include "prep/subset_writer.h"
@@ -20,22 +22,37 @@ void TextArena::Grow(std::size_t need) {
 
 namespace {
 
+/// A real text beyond the range of a 32-bit real (note [infinite reals]);
+/// only texts of no short form get here.
+[[gnu::noinline]] bool BeyondRange(std::string_view text) {
+  double value;
+  return ParseReal(text, &value) && !(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()));
+}
+
 /// Fills `pair` for the list: a real pair's text checked, and its value read
-/// when it has the short form. The fields are stored one by one into the
+/// when it has the short form (which is always within range). The fields are stored one by one into the
 /// list's own slot: a pair built aside and copied in would be read back in
 /// wide loads from the narrow stores just made (and from the division of
 /// the value), which stalls the store forwarding on every pair.
-void FillPair(EntityPair* pair, int code, uint32_t offset, std::string_view text, uint64_t line) {
+[[gnu::always_inline]] inline void FillPair(EntityPair* pair, int code, uint32_t offset, std::string_view text,
+                                            uint64_t line, bool* beyond) {
   pair->code = code;
   pair->offset = offset;
   pair->length = static_cast<uint32_t>(text.size());
   pair->line = line;
   pair->has_value = false;
   pair->clean_real = false;
+  pair->beyond = false;
   pair->value = 0.0;
-  if (code >= 10 && code < 60 && text.size() <= SubsetWriter::ValueLimit(code)) {
-    pair->has_value = ShortReal(text, &pair->value);
-    pair->clean_real = pair->has_value || IsCleanReal(text);
+  if (code >= 10 && code < 60) {
+    if (text.size() <= SubsetWriter::ValueLimit(code)) {
+      pair->has_value = ShortReal(text, &pair->value);
+      pair->clean_real = pair->has_value || IsCleanReal(text);
+    }
+    if (!pair->has_value && BeyondRange(text)) {
+      pair->beyond = true;
+      *beyond = true;
+    }
   }
 }
 
@@ -43,7 +60,7 @@ void FillPair(EntityPair* pair, int code, uint32_t offset, std::string_view text
 
 void Entity::Add(int code, std::string_view text, uint64_t line) {
   const uint32_t offset = arena_.Append(text);
-  FillPair(&pairs_.emplace_back(), code, offset, text, line);
+  FillPair(&pairs_.emplace_back(), code, offset, text, line, &beyond_);
 }
 
 void Entity::AddReal(int code, double value) {
@@ -75,12 +92,12 @@ void Entity::MovePair(std::size_t from, std::size_t to) {
 
 void Entity::InsertPair(std::size_t index, int code, std::string_view text, uint64_t line) {
   const uint32_t offset = arena_.Append(text);
-  FillPair(&*pairs_.emplace(pairs_.begin() + static_cast<long>(index)), code, offset, text, line);
+  FillPair(&*pairs_.emplace(pairs_.begin() + static_cast<long>(index)), code, offset, text, line, &beyond_);
 }
 
 void Entity::SetText(std::size_t index, std::string_view text) {
   const uint32_t offset = arena_.Append(text);
-  FillPair(&pairs_[index], pairs_[index].code, offset, text, pairs_[index].line);
+  FillPair(&pairs_[index], pairs_[index].code, offset, text, pairs_[index].line, &beyond_);
 }
 
 long Entity::Find(int code, std::size_t from, std::size_t to) const {

@@ -76,6 +76,7 @@ struct EntityPair {
   uint32_t length;
   bool clean_real;  ///< a real pair whose text the writer keeps as it is
   bool has_value;   ///< a real pair of the short form, its value read once
+  bool beyond;      ///< a real pair beyond the range of a 32-bit real, or infinite
   uint64_t line;
   double value;     ///< the value when has_value
 };
@@ -87,6 +88,7 @@ class Entity {
   void Clear() {
     pairs_.clear();
     arena_.clear();
+    beyond_ = false;
   }
   /// Appends a pair; `line` is the source line (0 for pairs made by a rule).
   void Add(int code, std::string_view text, uint64_t line = 0);
@@ -99,6 +101,7 @@ class Entity {
     const uint32_t offset = arena_.Append(other.text(i));
     pairs_.push_back(other.pairs_[i]);
     pairs_.back().offset = offset;
+    beyond_ = beyond_ || other.pairs_[i].beyond;
   }
   /// Appends every pair of `other` from index `from` to `to` (exclusive).
   void AddRange(const Entity& other, std::size_t from, std::size_t to);
@@ -110,6 +113,7 @@ class Entity {
   void CopyFrom(const Entity& other) {
     pairs_.assign(other.pairs_.begin(), other.pairs_.end());
     arena_.Assign(other.arena_);
+    beyond_ = other.beyond_;
   }
   /// Moves pair `from` to index `to` (before it), the others keeping their order.
   void MovePair(std::size_t from, std::size_t to);
@@ -139,6 +143,18 @@ class Entity {
   /// The source line of the first pair.
   [[nodiscard]] uint64_t first_line() const { return empty() ? 0 : line(0); }
 
+  /// note [infinite reals]: the converter reads reals as 32-bit ones, so a
+  /// value beyond their range (a scale of 1e300, or what a map made of it)
+  /// reaches its records as infinite. The index of the first such real
+  /// pair, or 0 when there is none (pair 0 is the keyword).
+  [[nodiscard]] std::size_t FirstBeyondRange() const {
+    if (!beyond_) return 0;
+    for (std::size_t i = 1; i < pairs_.size(); ++i) {
+      if (pairs_[i].beyond) return i;
+    }
+    return 0;
+  }
+
   /// The index of the first pair with `code` in [from, to), or -1.
   [[nodiscard]] long Find(int code, std::size_t from = 0, std::size_t to = SIZE_MAX) const;
   /// The index of the next 0 pair after `from`, or size().
@@ -156,6 +172,7 @@ class Entity {
  private:
   std::vector<EntityPair> pairs_;
   TextArena arena_;
+  bool beyond_ = false;  // some pair may be beyond the range (removed ones too)
 };
 
 }  // namespace orvin::prep

@@ -70,7 +70,7 @@ bool Normalizer::EntityPass(Pass pass, EntitySink& sink) {
 bool Normalizer::Analyse(SubsetWriter* spool) {
   // The extents are measured when a rule reads them (MeasureExtents), and
   // in the first pass when the far-out shift is chosen from them.
-  AnalysisSink analysis(document_, options_.shift == ShiftMode::kAuto);
+  AnalysisSink analysis(document_, report_, options_.shift == ShiftMode::kAuto);
   bool spooled = false;
   if (!ReadDrawing(analysis, spool, &spooled)) return false;
   document_.NameBlocks(report_);
@@ -135,7 +135,7 @@ void Normalizer::AnalyseBlockBodies(AnalysisSink& analysis) {
 // counting nothing else.
 bool Normalizer::MeasureExtents() {
   document_.extents = Extents();
-  AnalysisSink measure(document_, true, false);
+  AnalysisSink measure(document_, report_, true, false);
   return EntityPass(Pass::kMeasure, measure);
 }
 

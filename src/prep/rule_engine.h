@@ -161,6 +161,7 @@ struct RuleContext {
   RuleState& state;
   Pass pass;
   bool in_block = false;   ///< the entity belongs to a block body
+  bool measuring = false;  ///< the output only measures a block body: inserts are placed, never expanded
   int depth = 0;           ///< blocks expanded around the entity
   Entity scratch;          ///< an output entity for rules to fill, capacity kept
 };

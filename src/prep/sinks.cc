@@ -78,6 +78,15 @@ void InWriteOrder(std::vector<bool>& taken, const Entity& entity, std::size_t fr
 }  // namespace
 
 void AnalysisSink::Emit(const Entity& entity) {
+  if (const std::size_t beyond = entity.FirstBeyondRange(); beyond != 0) {
+    report_.NoteWith(Rule::kNotNumbers, entity.line(beyond) != 0 ? entity.line(beyond) : entity.first_line(),
+                     [&] {
+                       return std::string(entity.kind()) + " value " + std::string(entity.text(beyond)) +
+                              " beyond the range of a real";
+                     },
+                     "writes it as an infinite value", "drops the entity");
+    return;
+  }
   if (layers_) document_.layers.Use(entity.TextOr(8, "0"));
   if (!main_ || !extents_) return;
   // The extents take every point (10/20 to 18/28) of the entity, as note
@@ -106,6 +115,7 @@ void WritePairs(SubsetWriter& writer, Document& document, const Entity& entity, 
 }
 
 void WriterSink::Emit(const Entity& entity) {
+  if (entity.FirstBeyondRange() != 0) return;
   WritePairs(writer_, document_, entity, 0, entity.size());
 }
 

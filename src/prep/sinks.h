@@ -13,19 +13,21 @@
 
 namespace orvin::prep {
 
-/// Counts layers and extents.
+/// Counts layers and extents. Both ends drop an entity with a real beyond
+/// the converter's range (note [infinite reals]); the analysis notes it.
 class AnalysisSink final : public EntitySink {
  public:
   /// `extents`: whether to measure the extents of the model-space geometry;
   /// `layers`: whether to count the entities of each layer.
-  AnalysisSink(Document& document, bool extents, bool layers = true)
-      : document_(document), extents_(extents), layers_(layers) {}
+  AnalysisSink(Document& document, Report& report, bool extents, bool layers = true)
+      : document_(document), report_(report), extents_(extents), layers_(layers) {}
   void Emit(const Entity& entity) override;
   /// Whether the entities are model-space ones of the main drawing.
   void set_main(bool main) { main_ = main; }
 
  private:
   Document& document_;
+  Report& report_;
   bool extents_;
   bool layers_;
   bool main_ = true;

@@ -270,6 +270,85 @@ TEST(Outputs, HeaderVariableNamedInOtherBytes) {
   EXPECT_NE(output.find("  9\n$LIMMAX\n 10\n420.0\n 20\n297.0\n"), std::string::npos) << output;
 }
 
+// Blocks judged far out on their source pairs were judged otherwise once
+// written: a LINE without its y (which the output gives as 0), a block that
+// inserts itself and ends the input, an anonymous block whose last entity is
+// no number. Each normalizes to itself.
+TEST(Outputs, BlocksJudgedOnWhatIsWritten) {
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"far-out LINE without its y in a block",
+       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nF\n0\nLINE\n10\n1000005\n11\n1000001\n0\nENDBLK\n0\nENDSEC\n"
+       "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nF\n0\nENDSEC\n0\nEOF\n"},
+      {"a block that inserts itself, cut short",
+       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nF\n0\nINSERT\n2\nF\n10\n-10001\n0\nINSERT\n2\nF\n10\n-10000\n"},
+      {"an anonymous block's POLYLINE, cut short",
+       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n*U3\n0\nPOLYLINE\n0\nVERTEX\n10\n9.7\n20\n10\n10\n9.6\n20\n10\n"
+       "0\n\n10\n\n20\n\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\n*U3"},
+  };
+  for (const auto& c : cases) ExpectSound(c.name, Normalize(c.input));
+  // The LINE's block is judged on (1000001,0)-(1000005,0), which six digits
+  // cannot resolve: its INSERT becomes the LINE, moved by a round offset.
+  const std::string far = Normalize(cases[0].input);
+  EXPECT_NE(far.find("ENTITIES\n 999\noffset 1000000 0\n  0\nLINE\n"), std::string::npos) << far;
+}
+
+/// The number of `0 kind` pairs in the ENTITIES section of `output`.
+std::size_t CountEntities(const std::string& output, const std::string& kind) {
+  std::size_t count = 0;
+  const std::string pair = "  0\n" + kind + "\n";
+  for (std::size_t at = output.find(pair, output.find("ENTITIES")); at != std::string::npos;
+       at = output.find(pair, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// note [grid bound]: a MINSERT of 2,000,000,000 x 1 cells, or of
+// 4,000,000,000 x 4,000,000,000, writes the cells up to the bound of what
+// expansions write and names the rest; its count is no signed overflow.
+TEST(Outputs, GridsCountAgainstTheExpansionBound) {
+  for (const char* counts : {"70\n2000000000\n71\n1\n", "70\n4000000000\n71\n4000000000\n"}) {
+    const std::string input = std::string("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n0\nLINE\n"
+                                          "10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\n"
+                                          "ENTITIES\n0\nINSERT\n2\nB\n") +
+                              counts + "44\n1\n45\n1\n0\nENDSEC\n0\nEOF\n";
+    Report report;
+    report.set_explaining(true);
+    std::string output;
+    std::string error;
+    ASSERT_EQ(NormalizeText(input, {}, false, &output, &report, &error), NormalizeStatus::kWritten) << error;
+    EXPECT_EQ(CountEntities(output, "INSERT"), 250000u) << counts;
+    EXPECT_NE(report.Explanation().find("MINSERT cells 250001 to "), std::string::npos) << counts;
+    EXPECT_EQ(Normalize(output), output) << counts;
+  }
+}
+
+// note [infinite reals]: an INSERT scaled by 1e300 would reach the records
+// as infinite: placed as it is (one scale), mirrored under --explode=never,
+// or expanded into a LINE of 1e300, each is dropped with a note.
+TEST(Outputs, RealsBeyondRangeAreDropped) {
+  const std::string blocks =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n"
+      "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  const std::string keep = "0\nLINE\n10\n0\n20\n0\n11\n5\n21\n5\n0\nENDSEC\n0\nEOF\n";
+  for (const char* insert : {"0\nINSERT\n2\nB\n41\n1e300\n42\n1e300\n", "0\nINSERT\n2\nB\n41\n1e300\n",
+                             "0\nINSERT\n2\nB\n41\n1e30\n42\n-1e30\n10\n1e300\n"}) {
+    for (const ExplodeMode mode : {ExplodeMode::kNonuniform, ExplodeMode::kNever}) {
+      RuleOptions options;
+      options.explode = mode;
+      Report report;
+      const std::string output = Normalize(blocks + insert + keep, options, &report);
+      const std::string entities = output.substr(output.find("ENTITIES"));
+      EXPECT_EQ(entities, "ENTITIES\n  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n5\n 21\n5\n  0\nENDSEC\n  0\nEOF\n")
+          << insert;
+      EXPECT_GE(report.count(Rule::kNotNumbers), 1u) << insert;
+    }
+  }
+}
+
 // An ATTRIB written as TEXT stands in the space of its INSERT, whatever its
 // own 67 says.
 TEST(Outputs, AttribTextInTheSpaceOfItsInsert) {

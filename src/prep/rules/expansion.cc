@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -20,17 +21,6 @@ using geometry::Vec2;
 using geometry::Vec3;
 
 namespace {
-
-/// Entities that expansions may write in the main drawing, and in the block
-/// bodies, in each pass: a few blocks that each hold many mirrored inserts
-/// of the next would otherwise multiply without end. Both passes count
-/// alike, so they cut at the same entity.
-constexpr uint64_t kMaxExpandedEntities = 250'000;
-
-/// What the expansions of the pass and place of `context` wrote.
-uint64_t& Expanded(const RuleContext& context) {
-  return context.state.expanded[static_cast<int>(context.pass)][context.in_block ? 1 : 0];
-}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -105,7 +95,7 @@ void TransformSink::Emit(const Entity& entity) {
   const std::string_view kind = entity.kind();
   // An ATTDEF is the template of the INSERT's ATTRIBs, which carry the values.
   if (kind == "ATTDEF") return;
-  uint64_t& expanded = Expanded(context_);
+  uint64_t& expanded = ExpandedCount(context_);
   if (++expanded > kMaxExpandedEntities) {
     if (expanded == kMaxExpandedEntities + 1) {
       context_.report.Note(Rule::kInserts, entity.first_line(), "expansions of nested inserts",
@@ -365,6 +355,10 @@ void TransformSink::FlattenedPolyline() {
 
 }  // namespace
 
+uint64_t& ExpandedCount(const RuleContext& context) {
+  return context.state.expanded[static_cast<int>(context.pass)][context.in_block ? 1 : 0];
+}
+
 Inherited InheritedFrom(const Entity& insert, std::size_t from, std::size_t to) {
   Inherited inherited;
   const std::string_view layer = insert.TextOr(8, "", from + 1, to);
@@ -386,31 +380,65 @@ Vec3 BasePoint(const Block& block) {
 
 namespace {
 
-bool ComputeResolves(const Block& block) {
-  const Entity& pairs = block.pairs;
-  geometry::Extent extent{{0.0, 0.0}, {0.0, 0.0}};
-  bool empty = true;
-  bool polyline_head = false;
-  for (std::size_t i = pairs.NextPart(0); i < pairs.size(); ++i) {
-    const int code = pairs.code(i);
-    if (code == 0) {
-      if (pairs.text(i) == "ENDBLK") break;
-      polyline_head = pairs.text(i) == "POLYLINE";
-      continue;
+/// The extent of the points of the entities it is given, as the output
+/// will hold them: every x (10-18) with its y, but a POLYLINE head's.
+class ExtentSink final : public EntitySink {
+ public:
+  void Emit(const Entity& entity) override {
+    if (entity.FirstBeyondRange() != 0) return;  // the output drops it
+    for (std::size_t part = 0; part < entity.size();) {
+      const std::size_t next = entity.NextPart(part);
+      if (entity.text(part) != "POLYLINE") AddPoints(entity, part, next);
+      part = next;
     }
-    if (code < 10 || code > 18 || polyline_head) continue;
-    const long y = pairs.Find(code + 10, i + 1, pairs.NextPart(i));
-    if (y < 0) continue;
-    const Vec2 p{pairs.RealOr(code, 0.0, i, i + 1), pairs.RealOr(code + 10, 0.0, static_cast<std::size_t>(y),
-                                                                  static_cast<std::size_t>(y) + 1)};
-    if (empty) {
-      extent = {p, p};
-      empty = false;
-    }
-    extent.min = {std::min(extent.min.x, p.x), std::min(extent.min.y, p.y)};
-    extent.max = {std::max(extent.max.x, p.x), std::max(extent.max.y, p.y)};
   }
-  return geometry::SixDigitsResolve(extent);
+  [[nodiscard]] bool resolves() const { return empty_ || geometry::SixDigitsResolve(extent_); }
+
+ private:
+  void AddPoints(const Entity& e, std::size_t from, std::size_t to) {
+    for (std::size_t i = from + 1; i < to; ++i) {
+      const int code = e.code(i);
+      if (code < 10 || code > 18) continue;
+      const long y = e.Find(code + 10, i + 1, to);
+      if (y < 0) continue;
+      const Vec2 p{e.RealOr(code, 0.0, i, i + 1),
+                   e.RealOr(code + 10, 0.0, static_cast<std::size_t>(y), static_cast<std::size_t>(y) + 1)};
+      if (empty_) {
+        extent_ = {p, p};
+        empty_ = false;
+      }
+      extent_.min = {std::min(extent_.min.x, p.x), std::min(extent_.min.y, p.y)};
+      extent_.max = {std::max(extent_.max.x, p.x), std::max(extent_.max.y, p.y)};
+    }
+  }
+
+  geometry::Extent extent_{{0.0, 0.0}, {0.0, 0.0}};
+  bool empty_ = true;
+};
+
+// note [block extents]: whether six digits resolve a block is judged on what
+// the rules make of its body, not on its source pairs: defaults, dropped
+// entities and object coordinates change the points, and a drawing judged
+// on its source would be judged otherwise when it is normalized again. The
+// body's inserts are placed for this, never expanded (a MINSERT by the
+// corners of its grid); nothing is counted or noted.
+bool ComputeResolves(RuleContext& context, const Block& block) {
+  ExtentSink sink;
+  RuleContext measuring = context.Nested(sink);
+  measuring.measuring = true;
+  const bool counting = context.report.counting();
+  const bool extents_read = context.state.extents_read;
+  context.report.set_counting(false);
+  EntityAssembler assembler(measuring);
+  const Entity& pairs = block.pairs;
+  for (std::size_t i = pairs.NextPart(0); i < pairs.size(); ++i) {
+    if (pairs.code(i) == 0 && pairs.text(i) == "ENDBLK") break;
+    assembler.Feed(pairs.code(i), pairs.text(i), pairs.line(i));
+  }
+  assembler.Finish();
+  context.report.set_counting(counting);
+  context.state.extents_read = extents_read;
+  return sink.resolves();
 }
 
 }  // namespace
@@ -421,7 +449,10 @@ bool BlockResolves(RuleContext& context, const Block& block) {
   const auto index = static_cast<std::size_t>(&block - blocks.data());
   std::vector<int8_t>& known = context.state.block_resolves;
   if (known.size() != blocks.size()) known.assign(blocks.size(), -1);
-  if (known[index] < 0) known[index] = ComputeResolves(block) ? 1 : 0;
+  if (known[index] < 0) {
+    known[index] = 1;  // a block met again while its body is measured
+    known[index] = ComputeResolves(context, block) ? 1 : 0;
+  }
   return known[index] == 1;
 }
 
@@ -444,7 +475,10 @@ void AddPlacement(Entity& out, const Affine3& map, Vec3 base, bool with_z) {
 }
 
 std::string_view ComputedText(double value, char (&buffer)[32]) {
-  if (value == 0.0 || !std::isfinite(value)) value = 0.0;  // no "-0"
+  if (value == 0.0) value = 0.0;  // no "-0"
+  // A value that overflowed stays beyond the range of a real, so that the
+  // sink drops its entity (note [infinite reals]) rather than write a 0.
+  if (!std::isfinite(value)) value = std::signbit(value) ? -DBL_MAX : DBL_MAX;
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 12);
   return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
@@ -457,7 +491,7 @@ void AddComputedReal(Entity& out, int code, double value) {
 
 void ExpandBlock(RuleContext& context, const Block& block, const Affine3& map,
                  const Inherited& inherited, EntitySink& out) {
-  if (Expanded(context) > kMaxExpandedEntities) return;
+  if (ExpandedCount(context) > kMaxExpandedEntities) return;
   std::vector<const Block*>& chain = context.state.chain;
   if (context.depth >= kMaxExpansionDepth || std::find(chain.begin(), chain.end(), &block) != chain.end()) {
     context.report.Note(Rule::kInserts, block.line,
@@ -471,7 +505,7 @@ void ExpandBlock(RuleContext& context, const Block& block, const Affine3& map,
   EntityAssembler assembler(body);
   const Entity& pairs = block.pairs;
   for (std::size_t i = pairs.NextPart(0); i < pairs.size(); ++i) {
-    if (pairs.code(i) == 0 && (pairs.text(i) == "ENDBLK" || Expanded(context) > kMaxExpandedEntities)) break;
+    if (pairs.code(i) == 0 && (pairs.text(i) == "ENDBLK" || ExpandedCount(context) > kMaxExpandedEntities)) break;
     assembler.Feed(pairs.code(i), pairs.text(i), pairs.line(i));
   }
   assembler.Finish();

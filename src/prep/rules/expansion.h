@@ -8,6 +8,7 @@
 // inserts compose their maps.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,16 @@ namespace orvin::prep {
 /// Blocks expanded one inside another at most: a block that contains itself
 /// stops here.
 inline constexpr int kMaxExpansionDepth = 16;
+
+/// Entities that block expansions and MINSERT grids may write in the main
+/// drawing, and in the block bodies, in each pass: a few blocks that each
+/// hold many mirrored inserts of the next, or a grid of 2^31 cells, would
+/// otherwise multiply without end. Every pass counts alike, so each cuts
+/// at the same entity.
+inline constexpr uint64_t kMaxExpandedEntities = 250'000;
+
+/// What the expansions and grids of the pass and place of `context` wrote.
+uint64_t& ExpandedCount(const RuleContext& context);
 
 /// What the entities of an expanded block take from its INSERT.
 struct Inherited {

@@ -30,9 +30,6 @@ using geometry::Affine3;
 using geometry::Vec2;
 using geometry::Vec3;
 
-/// Cells of one MINSERT grid at most (its counts are 16-bit integers).
-constexpr long kMaxGridCells = 1L << 20;
-
 /// Moves the point of code `x_code` in [from, to) of `out` by `offset`.
 void MovePoint(Entity& out, int x_code, std::size_t from, Vec2 offset) {
   const long x = out.Find(x_code, from);
@@ -88,7 +85,13 @@ struct InsertValues {
   Vec3 point;
   Vec3 extrusion;
   double x_scale, y_scale, z_scale, rotation;
-  long columns, rows;
+  long columns, rows;  ///< each at least 1
+  /// The cells of the grid, in wide arithmetic (UINT64_MAX when more).
+  [[nodiscard]] uint64_t cells() const {
+    const auto c = static_cast<uint64_t>(columns);
+    const auto r = static_cast<uint64_t>(rows);
+    return c > UINT64_MAX / r ? UINT64_MAX : c * r;
+  }
   double column_spacing, row_spacing;
 };
 
@@ -165,7 +168,7 @@ void PlaceCell(RuleContext& context, const Entity& entity, const InsertPlan& pla
   const Affine3 map = geometry::Compose(
       plan.ocs, geometry::InsertMap(cell, plan.base, v.x_scale, v.y_scale, v.z_scale, v.rotation));
   const bool placeable = Placeable(map);
-  const ExplodeMode mode = context.options.explode;
+  const ExplodeMode mode = context.measuring ? ExplodeMode::kNever : context.options.explode;
   if (mode == ExplodeMode::kAlways || (mode == ExplodeMode::kNonuniform && (!placeable || plan.far_out))) {
     outcome->expanded = true;
     ExpandBlock(context, *plan.block, map, InheritedFrom(entity, 0, plan.head_end), context.out);
@@ -177,6 +180,37 @@ void PlaceCell(RuleContext& context, const Entity& entity, const InsertPlan& pla
     const std::size_t next = entity.NextPart(part);
     if (entity.text(part) == "ATTRIB") EmitAttrib(context, entity, part, next, offset);
     part = next;
+  }
+}
+
+// note [grid bound]: the cells of a grid count against the bound of what
+// expansions write (each cell its INSERT and ATTRIBs), so that a MINSERT of
+// 2^31 cells in a drawing of 200 bytes writes no more than a nest of
+// mirrored inserts would; the cells past the bound are dropped, and named.
+void PlaceGrid(RuleContext& context, const Entity& entity, const InsertPlan& plan,
+               InsertOutcome* outcome) {
+  uint64_t per_cell = 1;
+  for (std::size_t part = plan.head_end; part < entity.size(); part = entity.NextPart(part)) {
+    if (entity.text(part) == "ATTRIB") ++per_cell;
+  }
+  const InsertValues& v = plan.values;
+  for (long row = 0; row < v.rows; ++row) {
+    for (long column = 0; column < v.columns; ++column) {
+      uint64_t& written = ExpandedCount(context);
+      if (written >= kMaxExpandedEntities) {
+        const uint64_t done = static_cast<uint64_t>(row) * static_cast<uint64_t>(v.columns) +
+                              static_cast<uint64_t>(column);
+        context.report.Note(Rule::kInserts, entity.first_line(),
+                            "MINSERT cells " + std::to_string(done + 1) + " to " + std::to_string(v.cells()) +
+                                " of " + std::to_string(v.rows) + " rows and " + std::to_string(v.columns) +
+                                " columns",
+                            "places the block once",
+                            "drops them: expansions and grids write 250000 entities at most");
+        return;
+      }
+      written += per_cell;
+      PlaceCell(context, entity, plan, row, column, outcome);
+    }
   }
 }
 
@@ -209,21 +243,26 @@ void InsertRule(RuleContext& context, const Entity& entity) {
                         "places a block that does not exist", "drops the INSERT");
     return;
   }
-  InsertValues v = ReadInsert(entity, head_end);
-  if (v.columns * v.rows > kMaxGridCells) v.rows = std::max(1L, kMaxGridCells / v.columns);
+  const InsertValues v = ReadInsert(entity, head_end);
   const uint64_t line = entity.first_line();
-  if (v.columns * v.rows > 1) {
+  if (v.cells() > 1) {
     context.report.Note(Rule::kInserts, line, "MINSERT of " + std::to_string(v.rows) + " rows and " +
                         std::to_string(v.columns) + " columns", "places the block once",
                         "writes an INSERT for each cell");
   }
   const bool world = geometry::IsWorldExtrusion(v.extrusion);
   const InsertPlan plan{block, head_end, v, world && v.x_scale > 0.0 && v.x_scale == v.y_scale,
-                        !BlockResolves(context, *block), BasePoint(*block),
+                        !context.measuring && !BlockResolves(context, *block), BasePoint(*block),
                         geometry::OcsToWorld(v.extrusion), geometry::Rotation(v.rotation)};
   InsertOutcome outcome;
-  for (long row = 0; row < v.rows; ++row) {
-    for (long column = 0; column < v.columns; ++column) PlaceCell(context, entity, plan, row, column, &outcome);
+  if (v.cells() == 1) {
+    PlaceCell(context, entity, plan, 0, 0, &outcome);
+  } else if (context.measuring) {
+    for (const long row : {0L, v.rows - 1}) {
+      for (const long column : {0L, v.columns - 1}) PlaceCell(context, entity, plan, row, column, &outcome);
+    }
+  } else {
+    PlaceGrid(context, entity, plan, &outcome);
   }
   NoteOutcome(context, line, plan, outcome);
   for (std::size_t part = head_end; part < entity.size();) {
