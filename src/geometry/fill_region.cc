@@ -552,6 +552,14 @@ FillOutcome DecomposeFill(const std::vector<std::vector<Vec2>>& loops, FillStyle
     CleanLoop(&grid[l]);
     corners.insert(corners.end(), grid[l].begin(), grid[l].end());
   }
+  // note [too many corners]: odd-even (and with a single loop, whatever
+  // the style), every corner left after the cleaning lies on the region's
+  // boundary, and each is a corner of some piece of at most four: more
+  // than four per allowed piece cannot fit.
+  const auto used = std::count_if(grid.begin(), grid.end(), [](const auto& g) { return !g.empty(); });
+  if ((style == FillStyle::kNormal || used == 1) && corners.size() > 4 * max_pieces) {
+    return FillOutcome::kTooMany;
+  }
   std::stable_sort(corners.begin(), corners.end(),
                    [](const Corner& a, const Corner& b) { return Before(a.g, b.g); });
   std::vector<GridPoint> points;
@@ -593,6 +601,29 @@ FillOutcome DecomposeFill(const std::vector<std::vector<Vec2>>& loops, FillStyle
   std::vector<std::array<int, 4>> quads;
   PairTriangles(sweep.triangles(), sweep.points(), &quads);
   if (quads.size() > max_pieces) return FillOutcome::kTooMany;
+  // note [piece order]: a quadrilateral with a straight corner is written
+  // as the triangle it is; each piece starts at its corner first in sweep
+  // order (the lowest, then the leftmost) and goes round counter-clockwise;
+  // the pieces follow each other in the sweep order of their corners. The
+  // point indices are that order already.
+  const std::vector<GridPoint>& at = sweep.points();
+  for (auto& q : quads) {
+    if (q[3] >= 0) {
+      for (std::size_t k = 0; k < 4; ++k) {
+        const GridPoint a = at[static_cast<std::size_t>(q[(k + 3) % 4])];
+        const GridPoint b = at[static_cast<std::size_t>(q[k])];
+        const GridPoint c = at[static_cast<std::size_t>(q[(k + 1) % 4])];
+        if (Orient(a, b, c) != 0) continue;
+        std::rotate(q.begin() + static_cast<long>(k), q.begin() + static_cast<long>(k) + 1, q.end());
+        q[3] = -1;
+        break;
+      }
+    }
+    const int n = q[3] < 0 ? 3 : 4;
+    const auto first = std::min_element(q.begin(), q.begin() + n);
+    std::rotate(q.begin(), first, q.begin() + n);
+  }
+  std::sort(quads.begin(), quads.end());
   out->reserve(quads.size());
   for (const auto& q : quads) {
     FillPiece piece;

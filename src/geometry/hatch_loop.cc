@@ -82,13 +82,6 @@ std::vector<Vec2> EdgePoints(const HatchEdge& e, double tolerance, double relati
 
 bool Near(Vec2 a, Vec2 b, double tolerance) { return Distance(a, b) <= tolerance; }
 
-// Appends `points` to `loop`, dropping the first when it repeats the end.
-void Append(const std::vector<Vec2>& points, double tolerance, std::vector<Vec2>* loop) {
-  auto first = points.begin();
-  if (!loop->empty() && Near(loop->back(), *first, tolerance)) ++first;
-  loop->insert(loop->end(), first, points.end());
-}
-
 // Drops a last point that repeats the first; true when three points remain.
 bool Close(std::vector<Vec2>* loop, double tolerance, std::size_t mark) {
   if (loop->size() - mark >= 2 && Near(loop->back(), (*loop)[mark], tolerance)) loop->pop_back();
@@ -97,33 +90,79 @@ bool Close(std::vector<Vec2>* loop, double tolerance, std::size_t mark) {
   return false;
 }
 
+// note [loop chain]: the loop grows at either end and may be turned round
+// as a whole. Points put at its front go into a list of their own, in
+// reverse, and turning round only flips which list is the front, so each
+// point is stored once and a loop of n points costs O(n) in whatever order
+// its edges come.
+class LoopChain {
+ public:
+  [[nodiscard]] bool empty() const { return front_.empty() && back_.empty(); }
+  [[nodiscard]] Vec2 First() const { return turned_ ? BackEnd() : FrontEnd(); }
+  [[nodiscard]] Vec2 Last() const { return turned_ ? FrontEnd() : BackEnd(); }
+  void Turn() { turned_ = !turned_; }
+  /// Appends the points of `points` from index `from` on after the last point.
+  void Append(const std::vector<Vec2>& points, std::size_t from) {
+    std::vector<Vec2>& list = turned_ ? front_ : back_;
+    list.insert(list.end(), points.begin() + static_cast<long>(from), points.end());
+  }
+  /// Puts `points` before the first point, in their order, in place of
+  /// that first point. (Erasing from the other list happens at most twice:
+  /// once both have points, the front's own list is never empty again.)
+  void ReplaceFirst(const std::vector<Vec2>& points) {
+    std::vector<Vec2>& list = turned_ ? back_ : front_;
+    std::vector<Vec2>& other = turned_ ? front_ : back_;
+    if (!list.empty()) {
+      list.pop_back();
+    } else {
+      other.erase(other.begin());
+    }
+    list.insert(list.end(), points.rbegin(), points.rend());
+  }
+  /// Appends the loop, from its first point to its last, to `out`.
+  void CopyTo(std::vector<Vec2>* out) const {
+    const std::size_t mark = out->size();
+    out->insert(out->end(), front_.rbegin(), front_.rend());
+    out->insert(out->end(), back_.begin(), back_.end());
+    if (turned_) std::reverse(out->begin() + static_cast<long>(mark), out->end());
+  }
+
+ private:
+  // The ends of the stored order: front_ reversed, then back_.
+  Vec2 FrontEnd() const { return front_.empty() ? back_.front() : front_.back(); }
+  Vec2 BackEnd() const { return back_.empty() ? front_.front() : back_.back(); }
+
+  std::vector<Vec2> front_;  // in reverse
+  std::vector<Vec2> back_;
+  bool turned_ = false;
+};
+
 }  // namespace
 
 bool HatchEdgeLoop(const std::vector<HatchEdge>& edges, double tolerance,
                    std::vector<Vec2>* out, double relative) {
-  std::vector<Vec2> loop;
+  LoopChain loop;
   for (const HatchEdge& edge : edges) {
     std::vector<Vec2> points = EdgePoints(edge, tolerance, relative);
     if (points.empty()) continue;
     if (loop.empty()) {
-      loop = std::move(points);
-    } else if (Near(loop.back(), points.front(), tolerance)) {
-      Append(points, tolerance, &loop);
-    } else if (Near(loop.back(), points.back(), tolerance)) {
+      loop.Append(points, 0);
+    } else if (Near(loop.Last(), points.front(), tolerance)) {
+      loop.Append(points, 1);
+    } else if (Near(loop.Last(), points.back(), tolerance)) {
       std::reverse(points.begin(), points.end());
-      Append(points, tolerance, &loop);
-    } else if (Near(loop.front(), points.back(), tolerance)) {
-      Append(loop, tolerance, &points);
-      loop = std::move(points);
-    } else if (Near(loop.front(), points.front(), tolerance)) {
-      std::reverse(loop.begin(), loop.end());
-      Append(points, tolerance, &loop);
+      loop.Append(points, 1);
+    } else if (Near(loop.First(), points.back(), tolerance)) {
+      loop.ReplaceFirst(points);
+    } else if (Near(loop.First(), points.front(), tolerance)) {
+      loop.Turn();
+      loop.Append(points, 1);
     } else {
-      loop.insert(loop.end(), points.begin(), points.end());
+      loop.Append(points, 0);
     }
   }
   const std::size_t mark = out->size();
-  out->insert(out->end(), loop.begin(), loop.end());
+  loop.CopyTo(out);
   return Close(out, tolerance, mark);
 }
 

@@ -103,6 +103,26 @@ bool ParseTolerance(std::string_view value, RuleOptions* rules, std::string* err
   return false;
 }
 
+/// --fill-pieces=N and --pattern-lines=N: a whole number from 1 on.
+bool ParseCount(std::string_view option, std::string_view value, std::size_t* out,
+                std::string* error) {
+  std::size_t n = 0;
+  bool ok = !value.empty() && value.size() <= 9;
+  for (const char c : value) {
+    ok = ok && c >= '0' && c <= '9';
+    if (ok) n = 10 * n + static_cast<std::size_t>(c - '0');
+  }
+  if (ok && n > 0) {
+    *out = n;
+    return true;
+  }
+  *error = "--" + std::string(option) + " takes a whole number from 1 to 999999999, not " +
+           std::string(value);
+  return false;
+}
+
+constexpr Choice<bool> kOutlineChoices[] = {{"keep", true}, {"drop", false}};
+
 /// What one option does with its value (nullptr when none was given);
 /// false with `*error` set when the value is not one it takes.
 using OptionAction = bool (*)(const char* value, PrepOptions* options, std::string* error);
@@ -155,6 +175,18 @@ constexpr OptionRule kOptionRules[] = {
     {"chord-tolerance", required_argument,
      [](const char* v, PrepOptions* o, std::string* e) { return ParseTolerance(v, &o->rules, e); }},
     {"strict", no_argument, [](const char*, PrepOptions* o, std::string*) { return o->strict = true; }},
+    {"fill-pieces", required_argument,
+     [](const char* v, PrepOptions* o, std::string* e) {
+       return ParseCount("fill-pieces", v, &o->rules.fill_pieces, e);
+     }},
+    {"pattern-lines", required_argument,
+     [](const char* v, PrepOptions* o, std::string* e) {
+       return ParseCount("pattern-lines", v, &o->rules.pattern_lines, e);
+     }},
+    {"hatch-outline", required_argument,
+     [](const char* v, PrepOptions* o, std::string* e) {
+       return Choose(kOutlineChoices, "hatch-outline", v, &o->rules.hatch_outline, e);
+     }},
     {"crlf", no_argument, [](const char*, PrepOptions* o, std::string*) { return o->crlf = true; }},
     {"help", no_argument, [](const char*, PrepOptions* o, std::string*) { return o->help = true; }},
     {"version", no_argument, [](const char*, PrepOptions* o, std::string*) { return o->version = true; }},
@@ -231,6 +263,13 @@ const char* PrepUsage() {
          "                             a repair that may lose content (it ends early,\n"
          "                             lines fit no pair, a coordinate is no number);\n"
          "                             each repair is told on standard error anyway\n"
+         "      --fill-pieces=N        most SOLIDs for one solid-filled HATCH (default\n"
+         "                             2000); a fill that needs more keeps its outline\n"
+         "      --pattern-lines=N      most LINEs and POINTs for one HATCH pattern\n"
+         "                             (default 100000); a denser one keeps its outline\n"
+         "      --hatch-outline=keep|drop\n"
+         "                             write a filled or patterned HATCH's boundary\n"
+         "                             too (default), or its fill or pattern alone\n"
          "      --crlf                 CR LF line ends\n"
          "      --help                 show this text\n"
          "      --version              show the version\n"

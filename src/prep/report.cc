@@ -13,7 +13,7 @@ constexpr const char* kRuleNames[] = {
     "not numbers",      "undefined blocks", "layers",
     "bulges",           "tapered segments", "meshes",    "spline frames",  "3dface edges",
     "extrusions",       "ellipses",  "splines",     "mtext",           "hatches",
-    "leaders",          "multileaders", "image frames",
+    "hatch outlines",   "leaders",          "multileaders", "image frames",
     "inserts",          "dimensions", "far-out coordinates",
 };
 static_assert(std::size(kRuleNames) == static_cast<std::size_t>(Rule::kCount));

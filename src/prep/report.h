@@ -43,6 +43,7 @@ enum class Rule : int {
   kSplines,          // SPLINEs as polylines
   kMtext,            // MTEXTs as TEXT lines
   kHatches,          // HATCH boundaries as closed polylines
+  kHatchOutlines,    // HATCH fills and patterns left as their outlines
   kLeaders,          // LEADERs as a polyline and an arrowhead
   kMultileaders,     // MULTILEADERs as polylines and arrowheads with their text or block
   kImageFrames,      // IMAGEs and WIPEOUTs as their frames

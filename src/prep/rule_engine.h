@@ -13,6 +13,7 @@
 // it and is handed the inner rule, whatever the order of registration.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,6 +48,9 @@ struct RuleOptions {
   ShiftMode shift = ShiftMode::kAuto;
   double shift_x = 0.0;  ///< with ShiftMode::kGiven
   double shift_y = 0.0;
+  std::size_t fill_pieces = 2000;      ///< most SOLID pieces of one hatch's fill
+  std::size_t pattern_lines = 100000;  ///< most LINEs and POINTs of one hatch's pattern
+  bool hatch_outline = true;           ///< a filled or patterned hatch keeps its outline
 };
 
 /// Receives the entities that the rules make, each ready to write.
@@ -131,6 +135,14 @@ struct RuleState {
   /// when first asked for, again when blocks were added since.
   std::unordered_map<std::string, std::size_t> block_records;
   std::size_t block_records_of = 0;  ///< the number of blocks they were made from
+  /// By pass: the SOLIDs written for SOLID and LEADER entities, the SOLIDs
+  /// written for hatch fills, and the LINEs and POINTs of hatch patterns
+  /// (note [fill budget]).
+  uint64_t solids[kPassCount] = {};
+  uint64_t fill_pieces[kPassCount] = {};
+  uint64_t pattern_lines[kPassCount] = {};
+  Entity hatch_head;  ///< the look (layer, linetype, colour) of the hatch being written
+  Entity hatch_part;  ///< a SOLID, LINE or POINT made for a hatch
 };
 
 /// What a rule sees and uses.

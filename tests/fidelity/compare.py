@@ -12,6 +12,10 @@ side of its bounding box). Printed per file:
   - the share of the reference's length that lies within the tolerance of the
     converted segments, and the share of the converted length that lies within
     the tolerance of the reference;
+  - what the records draw inside an area that the reference fills (a solid
+    HATCH, SOLID or TRACE) is hidden by the fill and counts as in the
+    reference; the pattern lines that ezdxf draws for pattern HATCHes are
+    part of the reference;
   - as a separate figure, isolated points (texts as their insertion points,
     POINT entities): the share of reference points with a converted point
     within the tolerance, and the other way round. Points have no length, so
@@ -36,13 +40,34 @@ from reference import read_reference  # noqa: E402
 SKIP = 77
 
 
+def _fills(source, reference, tol):
+    """Adds the reference's pattern lines; the test of its filled area."""
+    import fills
+    from reference import load
+
+    found = fills.ReferenceFills(load(source)[0])
+    for s in found.patterns:
+        if s[0] == s[2] and s[1] == s[3]:
+            reference.add_point(s[0], s[1])  # a dot
+        else:
+            reference.add_segment(*s)
+    box = fills.box_of(found.fills)
+    if box is None:
+        return None
+    side = max(box[2] - box[0], box[3] - box[1])
+    grid = fills.Grid(box, max(1, min(4000, int(side / tol) + 1)))
+    cells = grid.paint(found.fills)
+    return lambda x, y: grid.filled(cells, x, y)
+
+
 def compare(source, main_drawing):
     """Returns (Figures, notes) for one converted drawing."""
     reference, notes = read_reference(source)
     extent = reference.extent()
     tol = extent / 1000.0 if extent > 0 else 1e-3
+    filled = _fills(source, reference, tol)
     converted, record_notes = read_records(main_drawing, tol / 10.0)
-    figures = Figures(reference, converted, tol)
+    figures = Figures(reference, converted, tol, filled)
     figures.extent = extent
     return figures, notes + record_notes
 

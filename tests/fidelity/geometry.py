@@ -131,9 +131,10 @@ class SegmentIndex:
         return False
 
 
-def covered_length(segments, other, tol):
+def covered_length(segments, other, tol, inside=None):
     """Share of the length of `segments` that lies within tol of `other`
-    (a list of segments), as (covered length, total length)."""
+    (a list of segments), as (covered length, total length). A point for
+    which `inside(x, y)` holds counts as covered too."""
     index = SegmentIndex(other, tol)
     step = tol / 2.0
     covered = 0.0
@@ -141,13 +142,14 @@ def covered_length(segments, other, tol):
     for s in segments:
         length = math.hypot(s[2] - s[0], s[3] - s[1])
         total += length
-        if not other:
+        if not other and inside is None:
             continue
         n = max(1, int(math.ceil(length / step)))
         piece = length / n
         for k in range(n):
             t = (k + 0.5) / n
-            if index.near(s[0] + t * (s[2] - s[0]), s[1] + t * (s[3] - s[1])):
+            x, y = s[0] + t * (s[2] - s[0]), s[1] + t * (s[3] - s[1])
+            if (other and index.near(x, y)) or (inside is not None and inside(x, y)):
                 covered += piece
     return covered, total
 
@@ -181,12 +183,15 @@ def matched_points(points, other, tol):
 class Figures:
     """The comparison of a reference with a converted drawing."""
 
-    def __init__(self, reference, converted, tol):
+    def __init__(self, reference, converted, tol, filled=None):
+        """`filled(x, y)`: whether the reference fills the point; what the
+        records draw there is hidden under the fill (the seams between
+        the pieces of a filled area)."""
         self.tol = tol
         c, t = covered_length(reference.segments, converted.segments, tol)
         self.reference_length = t
         self.reference_share = share(c, t)
-        c, t = covered_length(converted.segments, reference.segments, tol)
+        c, t = covered_length(converted.segments, reference.segments, tol, filled)
         self.converted_length = t
         self.converted_share = share(c, t)
         self.reference_points = len(reference.points)

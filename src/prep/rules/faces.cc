@@ -1,6 +1,7 @@
 // SOLID, TRACE and 3DFACE: four corners each. A missing fourth corner
-// repeats the third; a 3DFACE with invisible edges becomes a LINE for each
-// visible one, since the converter outlines and fills the whole face.
+// repeats the third; a 3DFACE becomes a LINE for each visible edge, since
+// the converter outlines and fills the whole face where DXF readers draw
+// its edges.
 
 #include <string>
 
@@ -31,22 +32,21 @@ void CornersRule(RuleContext& context, const Entity& entity) {
     ++values;
   }
   NoteDefaults(context, entity, 0, layer, values);
+  // note [fill budget]
+  if (entity.kind() == "SOLID") ++context.state.solids[static_cast<int>(context.pass)];
   context.out.Emit(out);
 }
 
 // note [3dface edges]: bits 1, 2, 4 and 8 of group 70 hide the edges from
 // the first corner to the second, the second to the third, the third to the
-// fourth and the fourth to the first.
-void FaceEdgesRule(RuleContext& context, const Entity& entity, EntityRule corners) {
+// fourth and the fourth to the first. An edge whose ends are one point
+// draws nothing (a triangle's corner 4 repeats corner 3).
+void FaceEdgesRule(RuleContext& context, const Entity& entity, EntityRule) {
   const long hidden = entity.IntOr(70, 0) & 15;
-  if (hidden == 0) {
-    corners(context, entity);
-    return;
-  }
   Vec3 points[4];
   for (int k = 0; k < 3; ++k) points[k] = PointOf(entity, 10 + k);
   points[3] = entity.Find(13) >= 0 ? PointOf(entity, 13) : points[2];
-  context.report.Note(Rule::kFaceEdges, entity.first_line(), "3DFACE with invisible edges",
+  context.report.Note(Rule::kFaceEdges, entity.first_line(), "3DFACE",
                       "outlines and fills the whole face", "writes a LINE for each visible edge");
   for (int k = 0; k < 4; ++k) {
     if ((hidden & (1L << k)) != 0) continue;

@@ -60,6 +60,7 @@ void LeaderRule(RuleContext& context, const Entity& entity) {
   if (entity.IntOr(71, 1) == 0 || !geometry::LeaderArrowhead(vertices, size, &arrow)) return;
   Entity& out = context.scratch;
   out.Clear();
+  ++context.state.solids[static_cast<int>(context.pass)];  // note [fill budget]
   StartLike(out, "SOLID", entity);
   for (int k = 0; k < 4; ++k) {
     const Vec3 corner = arrow[static_cast<std::size_t>(std::min(k, 2))];
