@@ -117,9 +117,11 @@ const RuleRow kRows[] = {
      "0 SOLID|8 A|10 0|20 0|11 1|21 0|12 0|22 1|13 0|23 1", "explicit defaults: 1"},
     {"TRACE", "0 TRACE|8 A|10 0|20 0|11 1|21 0|12 0|22 1|13 1|23 1", {},
      "0 TRACE|8 A|10 0|20 0|11 1|21 0|12 0|22 1|13 1|23 1", ""},
+    // A 3DFACE is the LINEs of its edges; without a fourth corner the edge
+    // from the third to the fourth draws nothing.
     {"3DFACE", "0 3DFACE|8 F|10 0|20 0|30 0|11 1|21 0|31 0|12 1|22 1|32 0", {},
-     "0 3DFACE|8 F|10 0|20 0|30 0|11 1|21 0|31 0|12 1|22 1|32 0|13 1|23 1|33 0",
-     "explicit defaults: 1"},
+     "0 LINE|8 F|10 0|20 0|11 1|21 0#0 LINE|8 F|10 1|20 0|11 1|21 1#0 LINE|8 F|10 1|20 1|11 0|21 0",
+     "3dface edges: 1"},
     // Flags 1 and 4 hide the edges from the first corner to the second and
     // from the third to the fourth: the other two remain, as LINEs.
     {"3DFACE", "0 3DFACE|8 F|10 0|20 0|11 2|21 0|12 2|22 2|13 0|23 2|70 5", {},
@@ -178,15 +180,24 @@ const RuleRow kRows[] = {
     {"VERTEX", "0 VERTEX|8 0|10 1|20 1", {}, "", "unknown entities: 1"},
     {"SEQEND", "0 SEQEND", {}, "", "seqend: 1"},
 
-    // A HATCH's polyline path is a closed polyline.
+    // A HATCH's polyline path is a closed polyline; its solid fill a SOLID
+    // (corners in the order the area is swept: 1, 2, 4, 3 round it).
     {"HATCH",
      "0 HATCH|8 H|10 0|20 0|30 0|2 SOLID|70 1|71 0|91 1|92 2|72 0|73 1|93 4|10 0|20 0|10 2|20 0|10 2|20 2|"
      "10 0|20 2|97 0|75 0|76 1|98 0",
      {},
      "0 POLYLINE|8 H|66 1|10 0|20 0|70 1|40 0|41 0|0 VERTEX|8 H|10 0|20 0|40 0|41 0|"
      "0 VERTEX|8 H|10 2|20 0|40 0|41 0|0 VERTEX|8 H|10 2|20 2|40 0|41 0|0 VERTEX|8 H|10 0|20 2|40 0|41 0|"
-     "0 SEQEND|8 H",
+     "0 SEQEND|8 H#0 SOLID|8 H|10 0|20 0|11 2|21 0|12 0|22 2|13 2|23 2",
      "group codes: 1; hatches: 1"},
+    // A solid MPOLYGON keeps its outline only.
+    {"MPOLYGON",
+     "0 MPOLYGON|8 H|10 0|20 0|30 0|2 SOLID|70 1|91 1|92 2|72 0|73 1|93 3|10 0|20 0|10 2|20 0|10 2|20 2|"
+     "75 0|76 1",
+     {},
+     "0 POLYLINE|8 H|66 1|10 0|20 0|70 1|40 0|41 0|0 VERTEX|8 H|10 0|20 0|40 0|41 0|"
+     "0 VERTEX|8 H|10 2|20 0|40 0|41 0|0 VERTEX|8 H|10 2|20 2|40 0|41 0|0 SEQEND|8 H",
+     "group codes: 1; hatches: 1; hatch outlines: 1"},
     // The arrowhead is $DIMASZ = 6 long along the first segment, a sixth of
     // that wide on each side: (0,0), (6,-1), (6,1), the last corner again.
     {"LEADER", "0 LEADER|8 L|3 STD|71 1|72 0|73 3|76 2|10 0|20 0|10 8|20 0", {},
