@@ -11,11 +11,17 @@ Converter::Converter(ConvertContext& context)
       inserts_(context, blocks_.origin()),
       symbols_(context, blocks_.origin(), written_symbols_) {}
 
+bool Converter::OnReduce(grammar::Action action, int /*rule*/) {
+  if (Act(action)) return true;
+  stopped_ = true;
+  return false;
+}
+
 // One case per action and no default: an action without its case stops the
 // build in every configuration.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic error "-Wswitch"
-bool Converter::OnReduce(grammar::Action action, int /*rule*/) {
+bool Converter::Act(grammar::Action action) {
   using enum grammar::Action;
   switch (action) {
     case kNone: return true;

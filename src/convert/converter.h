@@ -24,9 +24,16 @@ class Converter final : public ActionSink {
   void SetFirstSymbolNumbers(int32_t solid, int32_t trace) { symbols_.SetFirstNumbers(solid, trace); }
   /// Closes a block file that a stopped parse left open; false when its output was lost.
   [[nodiscard]] bool Finish();
+  /// True once an action stopped the run (its message written), so that the
+  /// parse ended for the conversion's reason, not at a syntax error.
+  [[nodiscard]] bool stopped() const { return stopped_; }
 
  private:
+  /// Runs one action; false stops the run.
+  [[nodiscard]] bool Act(grammar::Action action);
+
   ConvertContext& context_;
+  bool stopped_ = false;
   /// Written by the symbol files, read by the block files.
   WrittenSymbols written_symbols_;
   LayerDialogue dialogue_;

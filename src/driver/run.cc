@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "driver/lexer_trace.h"
+#include "driver/later_release.h"
 #include "driver/symbol_numbers.h"
 #include "parser/parser.h"
 #include "pipeline/parallel_scanner.h"
@@ -103,7 +104,7 @@ int Run::Parse() {
   if (threads <= 1 || !IsPlainFile(input_.descriptor())) {
     Parser parser(scanner_, converter_, streams_.standard_output, streams_.standard_error,
                   options_.parser_trace);
-    return parser.Parse();
+    return AfterParse(parser.Parse(), scanner_.last_line());
   }
   ScanShape shape = ScanShapeFor(threads);
   if (environment_.chunk_bytes != 0) shape.chunk_bytes = environment_.chunk_bytes;
@@ -113,6 +114,20 @@ int Run::Parse() {
                 options_.parser_trace);
   const int status = parser.Parse();
   tokens.Stop();
+  return AfterParse(status, tokens.last_line());
+}
+
+int Run::AfterParse(int status, const char* last_pair) {
+  // A stop of the conversion's own has told its reason; a syntax error in a
+  // drawing of a later release also says what to do about it (note [release
+  // after the error]). Only a plain file, still the input, is read again.
+  if (status != 0 && !converter_.stopped() &&
+      (NamesLaterRelease(last_pair) ||
+       (IsPlainFile(input_.descriptor()) &&
+        IdentifyFile(options_.input_path) == context_.input_file &&
+        HeaderOfLaterRelease(options_.input_path)))) {
+    streams_.standard_error.Write(kLaterReleaseHint);
+  }
   return status;
 }
 

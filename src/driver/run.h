@@ -61,6 +61,10 @@ class Run {
   [[nodiscard]] int16_t OpenInput();
   /// Parses the input, scanned on threads when the options and the input allow.
   [[nodiscard]] int Parse();
+  /// Returns the parse's status; after a syntax error in a drawing of a
+  /// later release (the parse stopped at `last_pair`), writes the hint that
+  /// leads to orvin-prep.
+  [[nodiscard]] int AfterParse(int status, const char* last_pair);
   /// Closes every stream and turns lost output into its message and status 1.
   [[nodiscard]] int Close(int status);
 
