@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/deferred_output.h"
 #include "scanner/exact_powers.h"
 
 namespace orvin {
@@ -168,6 +169,7 @@ char* FormatReal(double value, char* out) {
 }
 
 void WriteReal(DosTextWriter& out, double value) {
+  if (DeferCall<&WriteReal>(out, value)) return;
   out.Commit(FormatReal(value, out.Reserve(kRealTextLength)));
 }
 
@@ -219,11 +221,13 @@ char* Constant(char* p, const char (&text)[kSize]) {
 }  // namespace
 
 void WriteInteger(DosTextWriter& out, long value) {
+  if (DeferCall<&WriteInteger>(out, value)) return;
   out.Commit(FormatInteger(value, out.Reserve(1 + kIntegerTextLength)));
 }
 
 void WriteSegmentRecord(DosTextWriter& out, char kind, int16_t layer, double x1, double y1,
                         double x2, double y2, double width) {
+  if (DeferCall<&WriteSegmentRecord>(out, kind, layer, x1, y1, x2, y2, width)) return;
   char* p = Begin(out.Reserve(kRecordRoom), kind, layer);
   p = Field(p, x1);
   p = Field(p, y1);
@@ -235,6 +239,7 @@ void WriteSegmentRecord(DosTextWriter& out, char kind, int16_t layer, double x1,
 }
 
 void WritePointRecord(DosTextWriter& out, int16_t layer, double x, double y) {
+  if (DeferCall<&WritePointRecord>(out, layer, x, y)) return;
   char* p = Begin(out.Reserve(kRecordRoom), 'p', layer);
   p = Field(p, x);
   p = Field(p, y);
@@ -243,6 +248,7 @@ void WritePointRecord(DosTextWriter& out, int16_t layer, double x, double y) {
 
 void WriteCircleRecord(DosTextWriter& out, int16_t layer, double cx, double cy, double px,
                        double py) {
+  if (DeferCall<&WriteCircleRecord>(out, layer, cx, cy, px, py)) return;
   char* p = Begin(out.Reserve(kRecordRoom), 'c', layer);
   p = Field(p, cx);
   p = Field(p, cy);
@@ -253,6 +259,7 @@ void WriteCircleRecord(DosTextWriter& out, int16_t layer, double cx, double cy, 
 
 void WriteArcRecord(DosTextWriter& out, int16_t layer, double cx, double cy, double sx,
                     double sy, double ex, double ey) {
+  if (DeferCall<&WriteArcRecord>(out, layer, cx, cy, sx, sy, ex, ey)) return;
   char* p = Begin(out.Reserve(kRecordRoom), 'a', layer);
   p = Field(p, cx);
   p = Field(p, cy);
@@ -265,6 +272,7 @@ void WriteArcRecord(DosTextWriter& out, int16_t layer, double cx, double cy, dou
 
 void WriteTextRecord(DosTextWriter& out, int16_t layer, double x, double y, double height,
                      double rotation) {
+  if (DeferCall<&WriteTextRecord>(out, layer, x, y, height, rotation)) return;
   char* p = Begin(out.Reserve(kRecordRoom), 't', layer);
   p = Field(p, x);
   p = Field(p, y);
@@ -281,6 +289,7 @@ void WriteTextChunkRecord(DosTextWriter& out, int more, std::string_view chunk) 
 
 void WriteSymbolRecord(DosTextWriter& out, int16_t layer, double x, double y, double scale,
                        double rotation, std::string_view name) {
+  if (DeferCall<&WriteSymbolRecord>(out, layer, x, y, scale, rotation, name)) return;
   char* p = Begin(out.Reserve(kRecordRoom), 'm', layer);
   p = Field(p, x);
   p = Field(p, y);
@@ -292,6 +301,7 @@ void WriteSymbolRecord(DosTextWriter& out, int16_t layer, double x, double y, do
 }
 
 void WriteFillRecord(DosTextWriter& out, int16_t layer) {
+  if (DeferCall<&WriteFillRecord>(out, layer)) return;
   char* p = Begin(out.Reserve(kRecordRoom), 'f', layer);
   out.Commit(Constant(p, "\r\n"));
 }

@@ -3,7 +3,9 @@
 // Reals are written as "%g" writes them (six significant digits): a short
 // exact path for the usual magnitudes, std::to_chars for the rest; integers in
 // plain decimal; text fields unchanged. The writer holds no state: stream,
-// layer and values are the caller's.
+// layer and values are the caller's. On a stream that an output thread
+// writes (platform/deferred_output.h) each record is queued with its values
+// and formatted there.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include "driver/later_release.h"
 #include "driver/symbol_numbers.h"
 #include "parser/parser.h"
+#include "pipeline/ordered_actions.h"
 #include "pipeline/parallel_scanner.h"
 #include "pipeline/thread_plan.h"
 #include "platform/file_system.h"
@@ -16,6 +17,9 @@ namespace orvin {
 namespace {
 
 constexpr const char* kBanner = "ORVELLE DXF file reader, Version 1.04\n";
+
+/// The output queue's blocks under the test shape: a few calls each.
+constexpr std::size_t kTinyOutputBlock = 128;
 
 /// Writes "Error: <before><name><after>" to `errors`.
 void WriteError(DosTextWriter& errors, const char* before, const std::string& name,
@@ -106,13 +110,28 @@ int Run::Parse() {
                   options_.parser_trace);
     return AfterParse(parser.Parse(), scanner_.last_line());
   }
-  ScanShape shape = ScanShapeFor(threads);
+  const ThreadPlan plan = PlanThreads(threads);
+  ScanShape shape = plan.scan;
+  DeferredOutput::Shape output_shape;
   if (environment_.chunk_bytes != 0) shape.chunk_bytes = environment_.chunk_bytes;
-  if (environment_.queue_slots != 0) shape.slots = environment_.queue_slots;
+  if (environment_.queue_slots != 0) {
+    shape.slots = environment_.queue_slots;
+    output_shape.block_bytes = kTinyOutputBlock;
+    output_shape.blocks = environment_.queue_slots;
+  }
   ParallelScanner tokens(input_.descriptor(), store_, streams_, shape);
-  Parser parser(tokens, converter_, streams_.standard_output, streams_.standard_error,
-                options_.parser_trace);
+  DeferredOutput output(output_shape);
+  OrderedActions ordered(converter_, output);
+  if (plan.output_thread) {
+    output.Adopt(streams_.standard_output);
+    output.Adopt(streams_.standard_error);
+    if (main_file_.is_open()) output.Adopt(main_file_.writer());
+    output.Start();
+  }
+  Parser parser(tokens, plan.output_thread ? static_cast<ActionSink&>(ordered) : converter_,
+                streams_.standard_output, streams_.standard_error, options_.parser_trace);
   const int status = parser.Parse();
+  output.Finish();
   tokens.Stop();
   return AfterParse(status, tokens.last_line());
 }

@@ -25,12 +25,13 @@ bool IsPlainFile(int fd) {
   return fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-ScanShape ScanShapeFor(int threads) {
-  ScanShape shape;
-  shape.threads = std::clamp(threads - 1, 1, kMostScanners);
+ThreadPlan PlanThreads(int threads) {
+  ThreadPlan plan;
+  plan.output_thread = threads >= 3;
+  plan.scan.threads = std::clamp(threads - (plan.output_thread ? 2 : 1), 1, kMostScanners);
   // Each scanner holds one chunk; the parse holds one and the one before it.
-  shape.slots = shape.threads + 2;
-  return shape;
+  plan.scan.slots = plan.scan.threads + 2;
+  return plan;
 }
 
 }  // namespace orvin

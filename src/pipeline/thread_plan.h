@@ -13,9 +13,14 @@ namespace orvin {
 /// Whether `fd` is a plain file, which threads may read ahead of the parse.
 [[nodiscard]] bool IsPlainFile(int fd);
 
-/// The scanning stage of a conversion on `threads` threads in all (at least
-/// 2): the parse has one, the scanners the rest, up to a bound that keeps
-/// the memory of the chunks in flight within a few MiB.
-[[nodiscard]] ScanShape ScanShapeFor(int threads);
+/// The stages of a conversion on `threads` threads in all (at least 2): the
+/// parse has one; from three on, the output (the number formatting and every
+/// write) has one; the scanners have the rest, up to a bound that keeps the
+/// memory of the chunks in flight within a few MiB.
+struct ThreadPlan {
+  ScanShape scan;
+  bool output_thread = false;
+};
+[[nodiscard]] ThreadPlan PlanThreads(int threads);
 
 }  // namespace orvin

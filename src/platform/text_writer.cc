@@ -1,5 +1,7 @@
 #include "platform/text_writer.h"
 
+#include "platform/deferred_output.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -40,6 +42,7 @@ void DosTextWriter::AttachDescriptor(int fd, std::string name) {
 }
 
 bool DosTextWriter::Flush() {
+  if (deferred_ != nullptr) deferred_->Pause();
   const char* from = block_.get();
   if (from == nullptr) return !failed_;
   if (fd_ < 0) {
@@ -57,6 +60,45 @@ bool DosTextWriter::Flush() {
   }
   next_ = block_.get();
   return !failed_;
+}
+
+void DosTextWriter::PutSlow(char c) {
+  if (deferred_ != nullptr) {
+    *deferred_->Append(
+        [](DosTextWriter& out, const char* payload) { out.Put(*payload); }, deferred_index_, 1) = c;
+    return;
+  }
+  if (c == '\n') {
+    if (end_ - next_ < 2) FlushForRoom();
+    *next_++ = '\r';
+    *next_++ = '\n';
+    if (flush_at_line_end_) (void)Flush();
+    return;
+  }
+  if (next_ == end_) FlushForRoom();
+  *next_++ = c;
+}
+
+void DosTextWriter::MoveStreamTo(DosTextWriter& to) {
+  to.block_ = std::move(block_);
+  to.next_ = next_;
+  to.end_ = end_;
+  to.name_ = name_;
+  to.fd_ = fd_;
+  to.owns_fd_ = owns_fd_;
+  to.failed_ = failed_;
+  to.flush_at_line_end_ = flush_at_line_end_;
+  next_ = end_ = nullptr;
+  owns_fd_ = false;
+  failed_ = false;
+}
+
+void DosTextWriter::ReserveSlow(std::size_t size) {
+  if (deferred_ != nullptr) {
+    deferred_->Pause();
+    if (static_cast<std::size_t>(end_ - next_) >= size) return;
+  }
+  FlushForRoom();
 }
 
 void DosTextWriter::FlushForRoom() {
@@ -84,6 +126,26 @@ void DosTextWriter::Write(std::string_view text) {
 }
 
 void DosTextWriter::WriteRawSlow(std::string_view text) {
+  if (deferred_ != nullptr) {
+    // Written in parts that fit the queue's blocks, which fill the buffer
+    // just as the whole text would.
+    const std::size_t part_size = deferred_->largest_payload() - sizeof(uint32_t);
+    while (!text.empty()) {
+      const std::size_t part = std::min(text.size(), part_size);
+      char* const at = deferred_->Append(
+          [](DosTextWriter& out, const char* payload) {
+            uint32_t size;
+            std::memcpy(&size, payload, sizeof size);
+            out.WriteRaw(std::string_view(payload + sizeof size, size));
+          },
+          deferred_index_, sizeof(uint32_t) + part);
+      const auto size = static_cast<uint32_t>(part);
+      std::memcpy(at, &size, sizeof size);
+      std::memcpy(at + sizeof size, text.data(), part);
+      text.remove_prefix(part);
+    }
+    return;
+  }
   while (!text.empty()) {
     if (next_ == end_) FlushForRoom();
     const std::size_t part = std::min(text.size(), static_cast<std::size_t>(end_ - next_));
@@ -94,6 +156,7 @@ void DosTextWriter::WriteRawSlow(std::string_view text) {
 }
 
 bool DosTextWriter::Close() {
+  if (deferred_ != nullptr) deferred_->Pause();
   if (fd_ < 0) return !failed_;
   bool ok = Flush();
   if (owns_fd_ && ::close(fd_) != 0) ok = false;

@@ -8,12 +8,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace orvin {
+
+class DeferredOutput;
 
 /// Buffered writer of one DOS text stream (a file, standard output or error).
 class DosTextWriter {
@@ -55,14 +58,16 @@ class DosTextWriter {
 
   /// One character; a line feed becomes CR LF.
   void Put(char c) {
+    if (end_ - next_ < 2) [[unlikely]] {
+      PutSlow(c);
+      return;
+    }
     if (c == '\n') {
-      if (end_ - next_ < 2) FlushForRoom();
       *next_++ = '\r';
       *next_++ = '\n';
       if (flush_at_line_end_) (void)Flush();
       return;
     }
-    if (next_ == end_) FlushForRoom();
     *next_++ = c;
   }
 
@@ -82,13 +87,27 @@ class DosTextWriter {
   /// Room for `size` characters (at most kBlockSize) at the returned pointer,
   /// written raw; Commit() then takes the characters up to its argument.
   [[nodiscard]] char* Reserve(std::size_t size) {
-    if (static_cast<std::size_t>(end_ - next_) < size) FlushForRoom();
+    if (static_cast<std::size_t>(end_ - next_) < size) ReserveSlow(size);
     return next_;
   }
   /// Ends a Reserve(): the characters before `end` are part of the stream.
   void Commit(char* end) { next_ = end; }
 
+  /// The output thread that writes this stream for now, or nullptr.
+  [[nodiscard]] DeferredOutput* deferred() const { return deferred_; }
+  /// This writer's number in deferred().
+  [[nodiscard]] uint16_t deferred_index() const { return deferred_index_; }
+
  private:
+  friend class DeferredOutput;
+
+  /// Put() with less than two characters of room, or while deferred.
+  void PutSlow(char c);
+  /// Reserve() without the room at hand.
+  void ReserveSlow(std::size_t size);
+  /// Moves the buffer, the descriptor and the error to `to`; this writer
+  /// keeps its name and, for is_open() and descriptor(), the descriptor's number.
+  void MoveStreamTo(DosTextWriter& to);
   /// Writes out the buffer and makes sure that a whole block is free.
   void FlushForRoom();
   void WriteRawSlow(std::string_view text);
@@ -101,6 +120,8 @@ class DosTextWriter {
   bool owns_fd_ = false;
   bool failed_ = false;
   bool flush_at_line_end_ = false;
+  DeferredOutput* deferred_ = nullptr;
+  uint16_t deferred_index_ = 0;
 };
 
 /// Writes "Error: couldn't write <name>.\n" to `errors`: the message of an

@@ -1,0 +1,121 @@
+#include "platform/deferred_output.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace orvin {
+
+DeferredOutput::DeferredOutput(const Shape& shape)
+    : block_bytes_(std::max<std::size_t>(shape.block_bytes, 2 * kHeaderSize)) {
+  blocks_.resize(static_cast<std::size_t>(std::max(shape.blocks, 2)));
+  for (Block& block : blocks_) {
+    block.bytes.reset(new char[block_bytes_]);
+    free_.push_back(&block);
+  }
+}
+
+DeferredOutput::~DeferredOutput() { Finish(); }
+
+void DeferredOutput::Adopt(DosTextWriter& writer) {
+  assert(paused_ && writer.deferred_ == nullptr);
+  writers_.push_back(&writer);
+  twins_.push_back(std::make_unique<DosTextWriter>());
+}
+
+void DeferredOutput::Start() {
+  assert(!started_);
+  started_ = true;
+  thread_ = std::thread([this] { Work(); });
+  Resume();
+}
+
+void DeferredOutput::Resume() {
+  if (!paused_ || !started_) return;
+  for (std::size_t i = 0; i < writers_.size(); ++i) {
+    writers_[i]->MoveStreamTo(*twins_[i]);
+    writers_[i]->deferred_ = this;
+    writers_[i]->deferred_index_ = static_cast<uint16_t>(i);
+  }
+  paused_ = false;
+}
+
+void DeferredOutput::Pause() {
+  if (paused_) return;
+  Publish();
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    written_.wait(lock, [&] { return full_.empty() && !busy_; });
+  }
+  for (std::size_t i = 0; i < writers_.size(); ++i) {
+    writers_[i]->deferred_ = nullptr;
+    twins_[i]->MoveStreamTo(*writers_[i]);
+  }
+  paused_ = true;
+}
+
+void DeferredOutput::Finish() {
+  Pause();
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  ready_.notify_all();
+  thread_.join();
+}
+
+char* DeferredOutput::Append(Replay replay, uint16_t index, std::size_t size) {
+  const std::size_t room = kHeaderSize + (size + 7) / 8 * 8;
+  assert(room <= block_bytes_);
+  if (filling_ != nullptr && block_bytes_ - filling_->used < room) Publish();
+  if (filling_ == nullptr) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    written_.wait(lock, [&] { return !free_.empty(); });
+    filling_ = free_.front();
+    free_.pop_front();
+    filling_->used = 0;
+  }
+  char* const at = filling_->bytes.get() + filling_->used;
+  const Header header{replay, static_cast<uint32_t>(size), index};
+  std::memcpy(at, &header, sizeof header);
+  filling_->used += room;
+  return at + kHeaderSize;
+}
+
+void DeferredOutput::Publish() {
+  if (filling_ == nullptr) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    full_.push_back(filling_);
+  }
+  filling_ = nullptr;
+  ready_.notify_one();
+}
+
+void DeferredOutput::Work() {
+  for (;;) {
+    Block* block = nullptr;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      ready_.wait(lock, [&] { return stop_ || !full_.empty(); });
+      if (full_.empty()) return;
+      block = full_.front();
+      full_.pop_front();
+      busy_ = true;
+    }
+    for (std::size_t at = 0; at < block->used;) {
+      Header header;
+      std::memcpy(&header, block->bytes.get() + at, sizeof header);
+      header.replay(*twins_[header.index], block->bytes.get() + at + kHeaderSize);
+      at += kHeaderSize + (header.size + 7) / 8 * 8;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      busy_ = false;
+      free_.push_back(block);
+    }
+    written_.notify_all();
+  }
+}
+
+}  // namespace orvin
