@@ -225,60 +225,138 @@ void WriteInteger(DosTextWriter& out, long value) {
   out.Commit(FormatInteger(value, out.Reserve(1 + kIntegerTextLength)));
 }
 
-void WriteSegmentRecord(DosTextWriter& out, char kind, int16_t layer, double x1, double y1,
-                        double x2, double y2, double width) {
-  if (DeferCall<&WriteSegmentRecord>(out, kind, layer, x1, y1, x2, y2, width)) return;
-  char* p = Begin(out.Reserve(kRecordRoom), kind, layer);
+namespace {
+
+// The records with reals: each is formatted into the room of a Reserve()
+// by its Format...() function, so that on a stream of an output thread the
+// formatting can run ahead on another thread and only the text is placed.
+
+char* FormatSegment(char* p, char kind, int16_t layer, double x1, double y1, double x2, double y2,
+                    double width) {
+  p = Begin(p, kind, layer);
   p = Field(p, x1);
   p = Field(p, y1);
   p = Field(p, x2);
   p = Field(p, y2);
   p = Constant(p, " 0");
   p = Field(p, width);
-  out.Commit(Constant(p, "\r\n"));
+  return Constant(p, "\r\n");
 }
 
-void WritePointRecord(DosTextWriter& out, int16_t layer, double x, double y) {
-  if (DeferCall<&WritePointRecord>(out, layer, x, y)) return;
-  char* p = Begin(out.Reserve(kRecordRoom), 'p', layer);
+char* FormatPoint(char* p, int16_t layer, double x, double y) {
+  p = Begin(p, 'p', layer);
   p = Field(p, x);
   p = Field(p, y);
-  out.Commit(Constant(p, " 0. 0. 0 0\r\n"));
+  return Constant(p, " 0. 0. 0 0\r\n");
 }
 
-void WriteCircleRecord(DosTextWriter& out, int16_t layer, double cx, double cy, double px,
-                       double py) {
-  if (DeferCall<&WriteCircleRecord>(out, layer, cx, cy, px, py)) return;
-  char* p = Begin(out.Reserve(kRecordRoom), 'c', layer);
+char* FormatCircle(char* p, int16_t layer, double cx, double cy, double px, double py) {
+  p = Begin(p, 'c', layer);
   p = Field(p, cx);
   p = Field(p, cy);
   p = Field(p, px);
   p = Field(p, py);
-  out.Commit(Constant(p, "\r\n"));
+  return Constant(p, "\r\n");
 }
 
-void WriteArcRecord(DosTextWriter& out, int16_t layer, double cx, double cy, double sx,
-                    double sy, double ex, double ey) {
-  if (DeferCall<&WriteArcRecord>(out, layer, cx, cy, sx, sy, ex, ey)) return;
-  char* p = Begin(out.Reserve(kRecordRoom), 'a', layer);
+char* FormatArc(char* p, int16_t layer, double cx, double cy, double sx, double sy, double ex,
+                double ey) {
+  p = Begin(p, 'a', layer);
   p = Field(p, cx);
   p = Field(p, cy);
   p = Field(p, sx);
   p = Field(p, sy);
   p = Field(p, ex);
   p = Field(p, ey);
-  out.Commit(Constant(p, "\r\n"));
+  return Constant(p, "\r\n");
 }
 
-void WriteTextRecord(DosTextWriter& out, int16_t layer, double x, double y, double height,
-                     double rotation) {
-  if (DeferCall<&WriteTextRecord>(out, layer, x, y, height, rotation)) return;
-  char* p = Begin(out.Reserve(kRecordRoom), 't', layer);
+char* FormatTextRecord(char* p, int16_t layer, double x, double y, double height, double rotation) {
+  p = Begin(p, 't', layer);
   p = Field(p, x);
   p = Field(p, y);
   p = Field(p, height);
   p = Field(p, rotation);
-  out.Commit(Constant(p, " 0 1\r\n"));
+  return Constant(p, " 0 1\r\n");
+}
+
+/// The part of an "m" record before its name.
+char* FormatSymbolStart(char* p, int16_t layer, double x, double y, double scale, double rotation,
+                        std::string_view) {
+  p = Begin(p, 'm', layer);
+  p = Field(p, x);
+  p = Field(p, y);
+  p = Field(p, scale);
+  p = Field(p, rotation);
+  return Constant(p, " 0 ");
+}
+
+char* FormatFill(char* p, int16_t layer) { return Constant(Begin(p, 'f', layer), "\r\n"); }
+
+/// Puts formatted text where its Reserve() would have put it.
+void PlaceText(DosTextWriter& out, std::string_view text) {
+  char* const p = out.Reserve(kRecordRoom);
+  std::memcpy(p, text.data(), text.size());
+  out.Commit(p + text.size());
+}
+
+template <typename... Args>
+void Place(DosTextWriter& out, std::string_view text, Args...) {
+  PlaceText(out, text);
+}
+
+void WriteSymbolEnd(DosTextWriter& out, std::string_view name) {
+  out.Write(name);
+  out.WriteRaw(" 0 0 0. 0\r\n");
+}
+
+void PlaceSymbol(DosTextWriter& out, std::string_view text, int16_t, double, double, double, double,
+                 std::string_view name) {
+  PlaceText(out, text);
+  WriteSymbolEnd(out, name);
+}
+
+}  // namespace
+
+void WriteSegmentRecord(DosTextWriter& out, char kind, int16_t layer, double x1, double y1,
+                        double x2, double y2, double width) {
+  if (DeferRecord<&FormatSegment, &Place<char, int16_t, double, double, double, double, double>, kRecordRoom>(
+          out, kind, layer, x1, y1, x2, y2, width)) {
+    return;
+  }
+  out.Commit(FormatSegment(out.Reserve(kRecordRoom), kind, layer, x1, y1, x2, y2, width));
+}
+
+void WritePointRecord(DosTextWriter& out, int16_t layer, double x, double y) {
+  if (DeferRecord<&FormatPoint, &Place<int16_t, double, double>, kRecordRoom>(out, layer, x, y)) return;
+  out.Commit(FormatPoint(out.Reserve(kRecordRoom), layer, x, y));
+}
+
+void WriteCircleRecord(DosTextWriter& out, int16_t layer, double cx, double cy, double px,
+                       double py) {
+  if (DeferRecord<&FormatCircle, &Place<int16_t, double, double, double, double>, kRecordRoom>(
+          out, layer, cx, cy, px, py)) {
+    return;
+  }
+  out.Commit(FormatCircle(out.Reserve(kRecordRoom), layer, cx, cy, px, py));
+}
+
+void WriteArcRecord(DosTextWriter& out, int16_t layer, double cx, double cy, double sx,
+                    double sy, double ex, double ey) {
+  if (DeferRecord<&FormatArc, &Place<int16_t, double, double, double, double, double, double>, kRecordRoom>(
+          out, layer, cx, cy, sx, sy, ex, ey)) {
+    return;
+  }
+  out.Commit(FormatArc(out.Reserve(kRecordRoom), layer, cx, cy, sx, sy, ex, ey));
+}
+
+void WriteTextRecord(DosTextWriter& out, int16_t layer, double x, double y, double height,
+                     double rotation) {
+  if (DeferRecord<&FormatTextRecord, &Place<int16_t, double, double, double, double>, kRecordRoom>(
+          out, layer, x, y, height, rotation)) {
+    return;
+  }
+  out.Commit(FormatTextRecord(out.Reserve(kRecordRoom), layer, x, y, height, rotation));
 }
 
 void WriteTextChunkRecord(DosTextWriter& out, int more, std::string_view chunk) {
@@ -289,21 +367,16 @@ void WriteTextChunkRecord(DosTextWriter& out, int more, std::string_view chunk) 
 
 void WriteSymbolRecord(DosTextWriter& out, int16_t layer, double x, double y, double scale,
                        double rotation, std::string_view name) {
-  if (DeferCall<&WriteSymbolRecord>(out, layer, x, y, scale, rotation, name)) return;
-  char* p = Begin(out.Reserve(kRecordRoom), 'm', layer);
-  p = Field(p, x);
-  p = Field(p, y);
-  p = Field(p, scale);
-  p = Field(p, rotation);
-  out.Commit(Constant(p, " 0 "));
-  out.Write(name);
-  out.WriteRaw(" 0 0 0. 0\r\n");
+  if (DeferRecord<&FormatSymbolStart, &PlaceSymbol, kRecordRoom>(out, layer, x, y, scale, rotation, name)) {
+    return;
+  }
+  out.Commit(FormatSymbolStart(out.Reserve(kRecordRoom), layer, x, y, scale, rotation, name));
+  WriteSymbolEnd(out, name);
 }
 
 void WriteFillRecord(DosTextWriter& out, int16_t layer) {
-  if (DeferCall<&WriteFillRecord>(out, layer)) return;
-  char* p = Begin(out.Reserve(kRecordRoom), 'f', layer);
-  out.Commit(Constant(p, "\r\n"));
+  if (DeferRecord<&FormatFill, &Place<int16_t>, kRecordRoom>(out, layer)) return;
+  out.Commit(FormatFill(out.Reserve(kRecordRoom), layer));
 }
 
 void WriteNoteRecord(DosTextWriter& out, std::string_view text) {

@@ -113,11 +113,14 @@ int Run::Parse() {
   const ThreadPlan plan = PlanThreads(threads);
   ScanShape shape = plan.scan;
   DeferredOutput::Shape output_shape;
+  output_shape.formatters = plan.formatters;
+  output_shape.blocks = plan.formatters + 3;
   if (environment_.chunk_bytes != 0) shape.chunk_bytes = environment_.chunk_bytes;
   if (environment_.queue_slots != 0) {
     shape.slots = environment_.queue_slots;
     output_shape.block_bytes = kTinyOutputBlock;
     output_shape.blocks = environment_.queue_slots;
+    output_shape.formatters = plan.output_thread ? 1 : 0;
   }
   ParallelScanner tokens(input_.descriptor(), store_, streams_, shape);
   DeferredOutput output(output_shape);

@@ -210,12 +210,18 @@ void ParallelScanner::Release(uint64_t number) {
 }
 
 void ParallelScanner::KeepLastLine() const {
-  if (last_text_ == nullptr) return;
+  if (last_event_ == nullptr) return;
+  // last_line holds the whole pair text of a real or an integer pair, and
+  // the text of a text pair without its final newline.
+  const ScanEvent& event = *last_event_;
+  const bool number = event.op == ScanOp::kReal || event.op == ScanOp::kRealKept || event.op == ScanOp::kInt ||
+                      event.op == ScanOp::kIntKept;
+  const uint32_t length = number ? event.length : event.length - 1;
   // note [last_line cut]
-  const uint32_t kept = std::min<uint32_t>(last_length_, GroupStore::kLastLineSize - 1);
-  std::memcpy(store_.last_line, last_text_, kept);
+  const uint32_t kept = std::min<uint32_t>(length, GroupStore::kLastLineSize - 1);
+  std::memcpy(store_.last_line, base_ + event.offset, kept);
   store_.last_line[kept] = '\0';
-  last_text_ = nullptr;
+  last_event_ = nullptr;
 }
 
 const char* ParallelScanner::last_line() const {
@@ -223,50 +229,68 @@ const char* ParallelScanner::last_line() const {
   return store_.last_line;
 }
 
+// A real pair, the most common event, is taken here; everything else (and
+// the move to the next list) in OtherEvents, so that this path saves no
+// registers.
 int16_t ParallelScanner::yylex() {
+  const ScanEvent* const cursor = cursor_;
+  if (cursor != limit_ && cursor->op == ScanOp::kReal) [[likely]] {
+    store_.real[cursor->code - 10] = cursor->real;
+    cursor_ = cursor + 1;
+    last_event_ = cursor;
+    return V_REAL;
+  }
+  return OtherEvents();
+}
+
+// One event after another; a token ends the call. The cursor stays in a
+// local, so that the stores into the GroupStore do not make it reload.
+int16_t ParallelScanner::OtherEvents() {
+  const ScanEvent* cursor = cursor_;
   for (;;) {
-    if (cursor_ == limit_) {
+    if (cursor == limit_) [[unlikely]] {
+      cursor_ = cursor;
       if (!NextSegment()) return kEndOfInput;
+      cursor = cursor_;
       continue;
     }
-    const ScanEvent& event = *cursor_++;
-    const char* const pair = base_ + event.offset;
+    const ScanEvent& event = *cursor++;
     switch (event.op) {
       case ScanOp::kReal:
         store_.real[event.code - 10] = event.real;
         [[fallthrough]];
       case ScanOp::kRealKept:
-        last_text_ = pair;
-        last_length_ = event.length;
+        cursor_ = cursor;
+        last_event_ = &event;
         return V_REAL;
       case ScanOp::kInt:
         store_.integer[event.code - 60] = event.integer;
         [[fallthrough]];
       case ScanOp::kIntKept:
-        last_text_ = pair;
-        last_length_ = event.length;
+        cursor_ = cursor;
+        last_event_ = &event;
         return V_INT;
       case ScanOp::kText: {
         // A value longer than a slot keeps its first 255 characters.
         const uint32_t length = event.length - 1 - event.value_start;
         const uint32_t kept = std::min<uint32_t>(length, GroupStore::kTextSlotSize - 1);
-        std::memcpy(store_.text[event.code], pair + event.value_start, kept);
+        std::memcpy(store_.text[event.code], base_ + event.offset + event.value_start, kept);
         store_.text[event.code][kept] = '\0';
-        last_text_ = pair;
-        last_length_ = event.length - 1;
+        cursor_ = cursor;
+        last_event_ = &event;
         return V_STRING;
       }
       case ScanOp::kKeyword:
-        last_text_ = pair;
-        last_length_ = event.length - 1;
+        cursor_ = cursor;
+        last_event_ = &event;
         return event.token;
       case ScanOp::kComment:
         streams_.current_output->Write("# ");
         streams_.current_output->Write(
-            std::string_view(pair + event.value_start, event.length - event.value_start));
+            std::string_view(base_ + event.offset + event.value_start, event.length - event.value_start));
         break;
       case ScanOp::kEcho:
-        streams_.standard_output.Write(std::string_view(pair, event.length));
+        streams_.standard_output.Write(std::string_view(base_ + event.offset, event.length));
         break;
     }
   }
@@ -274,6 +298,8 @@ int16_t ParallelScanner::yylex() {
 
 bool ParallelScanner::NextSegment() {
   if (ended_) return false;
+  // The last token's text is read relative to the list being left.
+  KeepLastLine();
   if (segment_next_ < segment_count_) {
     const Segment& segment = segments_[segment_next_++];
     cursor_ = segment.begin;
@@ -292,8 +318,6 @@ bool ParallelScanner::NextSegment() {
   segment_next_ = 0;
   bool from_second = false;
   if (started_) {
-    // The seam's buffer and the chunk before are about to go.
-    KeepLastLine();
     const Slot& previous = *slots_[current_ % slots_.size()];
     if (current_end_.kind == RunEnd::Kind::kPending) {
       const char* const code_line = previous.chunk.text + current_end_.offset;

@@ -54,6 +54,8 @@ class ParallelScanner final : public TokenSource {
   void ReadChunk(Slot& slot);
   /// Scans a chunk that has been read, both runs.
   static void ScanSlot(Slot& slot);
+  /// yylex() for every event but a real pair's.
+  [[gnu::noinline]] int16_t OtherEvents();
   /// Moves to the next list of events; false at the end of the input.
   bool NextSegment();
   /// Waits until chunk `number` has been scanned.
@@ -103,8 +105,9 @@ class ParallelScanner final : public TokenSource {
   ScanEvent seam_event_ = {};
   /// A pair cut by the seam between two chunks, put together.
   char seam_[512 + kChunkSlack] = {};
-  mutable const char* last_text_ = nullptr;  ///< the last pair's text while it stands in a chunk
-  mutable uint32_t last_length_ = 0;
+  /// The last token's event, in the list being taken, until its text is
+  /// copied into last_line.
+  mutable const ScanEvent* last_event_ = nullptr;
 };
 
 }  // namespace orvin

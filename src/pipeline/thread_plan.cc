@@ -10,6 +10,8 @@ namespace {
 
 /// Scanning threads at most: past this the parse, not the scan, sets the pace.
 constexpr int kMostScanners = 6;
+/// Formatting threads at most: three keep ahead of the output thread.
+constexpr int kMostFormatters = 3;
 
 }  // namespace
 
@@ -28,7 +30,9 @@ bool IsPlainFile(int fd) {
 ThreadPlan PlanThreads(int threads) {
   ThreadPlan plan;
   plan.output_thread = threads >= 3;
-  plan.scan.threads = std::clamp(threads - (plan.output_thread ? 2 : 1), 1, kMostScanners);
+  const int rest = threads - (plan.output_thread ? 2 : 1);
+  plan.formatters = plan.output_thread ? std::min(rest / 3, kMostFormatters) : 0;
+  plan.scan.threads = std::clamp(rest - plan.formatters, 1, kMostScanners);
   // Each scanner holds one chunk; the parse holds one and the one before it.
   plan.scan.slots = plan.scan.threads + 2;
   return plan;

@@ -14,12 +14,14 @@ namespace orvin {
 [[nodiscard]] bool IsPlainFile(int fd);
 
 /// The stages of a conversion on `threads` threads in all (at least 2): the
-/// parse has one; from three on, the output (the number formatting and every
-/// write) has one; the scanners have the rest, up to a bound that keeps the
-/// memory of the chunks in flight within a few MiB.
+/// parse has one; from three on, the output (every write, in order) has one;
+/// of the rest, a third (up to three) format the records' numbers ahead of
+/// the output, and the others scan, up to a bound that keeps the memory of
+/// the chunks in flight within a few MiB.
 struct ThreadPlan {
   ScanShape scan;
   bool output_thread = false;
+  int formatters = 0;
 };
 [[nodiscard]] ThreadPlan PlanThreads(int threads);
 

@@ -6,7 +6,8 @@
 namespace orvin {
 
 DeferredOutput::DeferredOutput(const Shape& shape)
-    : block_bytes_(std::max<std::size_t>(shape.block_bytes, 2 * kHeaderSize)) {
+    : block_bytes_(std::max<std::size_t>(shape.block_bytes, 2 * kHeaderSize)),
+      formatter_count_(std::max(shape.formatters, 0)) {
   blocks_.resize(static_cast<std::size_t>(std::max(shape.blocks, 2)));
   for (Block& block : blocks_) {
     block.bytes.reset(new char[block_bytes_]);
@@ -26,6 +27,7 @@ void DeferredOutput::Start() {
   assert(!started_);
   started_ = true;
   thread_ = std::thread([this] { Work(); });
+  for (int i = 0; i < formatter_count_; ++i) formatters_.emplace_back([this] { Format(); });
   Resume();
 }
 
@@ -61,10 +63,13 @@ void DeferredOutput::Finish() {
     stop_ = true;
   }
   ready_.notify_all();
+  to_format_.notify_all();
   thread_.join();
+  for (std::thread& formatter : formatters_) formatter.join();
+  formatters_.clear();
 }
 
-char* DeferredOutput::Append(Replay replay, uint16_t index, std::size_t size) {
+char* DeferredOutput::Append(Replay replay, uint16_t index, std::size_t size, Prepare prepare) {
   const std::size_t room = kHeaderSize + (size + 7) / 8 * 8;
   assert(room <= block_bytes_);
   if (filling_ != nullptr && block_bytes_ - filling_->used < room) Publish();
@@ -74,9 +79,11 @@ char* DeferredOutput::Append(Replay replay, uint16_t index, std::size_t size) {
     filling_ = free_.front();
     free_.pop_front();
     filling_->used = 0;
+    filling_->to_prepare = false;
   }
   char* const at = filling_->bytes.get() + filling_->used;
-  const Header header{replay, static_cast<uint32_t>(size), index};
+  const Header header{replay, prepare, static_cast<uint32_t>(size), index};
+  if (prepare != nullptr) filling_->to_prepare = true;
   std::memcpy(at, &header, sizeof header);
   filling_->used += room;
   return at + kHeaderSize;
@@ -84,12 +91,45 @@ char* DeferredOutput::Append(Replay replay, uint16_t index, std::size_t size) {
 
 void DeferredOutput::Publish() {
   if (filling_ == nullptr) return;
+  const bool to_format = filling_->to_prepare && formatter_count_ > 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     full_.push_back(filling_);
+    if (to_format) unformatted_.push_back(filling_);
   }
   filling_ = nullptr;
   ready_.notify_one();
+  if (to_format) to_format_.notify_one();
+}
+
+void DeferredOutput::PrepareBlock(Block& block) {
+  for (std::size_t at = 0; at < block.used;) {
+    Header header;
+    std::memcpy(&header, block.bytes.get() + at, sizeof header);
+    if (header.prepare != nullptr) header.prepare(block.bytes.get() + at + kHeaderSize);
+    at += kHeaderSize + (header.size + 7) / 8 * 8;
+  }
+}
+
+void DeferredOutput::Format() {
+  for (;;) {
+    Block* block = nullptr;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      to_format_.wait(lock, [&] { return stop_ || !unformatted_.empty(); });
+      if (unformatted_.empty()) return;
+      block = unformatted_.front();
+      unformatted_.pop_front();
+      ++formatting_;
+    }
+    PrepareBlock(*block);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --formatting_;
+      block->to_prepare = false;
+    }
+    formatted_.notify_all();
+  }
 }
 
 void DeferredOutput::Work() {
@@ -102,6 +142,19 @@ void DeferredOutput::Work() {
       block = full_.front();
       full_.pop_front();
       busy_ = true;
+      // A block that no formatting thread has taken yet is prepared here.
+      if (block->to_prepare && formatter_count_ > 0) {
+        const auto waiting = std::find(unformatted_.begin(), unformatted_.end(), block);
+        if (waiting != unformatted_.end()) {
+          unformatted_.erase(waiting);
+        } else {
+          formatted_.wait(lock, [&] { return !block->to_prepare; });
+        }
+      }
+    }
+    if (block->to_prepare) {
+      PrepareBlock(*block);
+      block->to_prepare = false;
     }
     for (std::size_t at = 0; at < block->used;) {
       Header header;

@@ -7,7 +7,10 @@
 // and writes exactly the blocks, that the writer would have. Anything that
 // needs the stream itself (a flush, a close, a reserve of room) first pauses
 // the queue: it waits until every call before it has been made and gives
-// each writer its stream back; Resume() hands them over again.
+// each writer its stream back; Resume() hands them over again. A record may
+// come with its own preparation (the formatting of its numbers into text),
+// which formatting threads do on whole blocks of the queue, in any order,
+// ahead of the output thread, which then only places the text.
 #pragma once
 
 #include <condition_variable>
@@ -31,11 +34,15 @@ class DeferredOutput {
  public:
   /// Makes one queued call again on the output thread's twin of its writer.
   using Replay = void (*)(DosTextWriter& out, const char* payload);
+  /// Prepares a queued call's payload for its Replay, on any thread.
+  using Prepare = void (*)(char* payload);
 
-  /// How much the queue holds: `blocks` blocks of `block_bytes` each.
+  /// How much the queue holds: `blocks` blocks of `block_bytes` each; and the
+  /// formatting threads (none: the output thread prepares each call itself).
   struct Shape {
     std::size_t block_bytes = 64 * 1024;
     int blocks = 4;
+    int formatters = 0;
   };
 
   explicit DeferredOutput(const Shape& shape);
@@ -57,28 +64,36 @@ class DeferredOutput {
   void Finish();
 
   /// Room for one call of `replay` on the writer `index` with `size` bytes
-  /// of arguments (at most largest_payload()).
-  [[nodiscard]] char* Append(Replay replay, uint16_t index, std::size_t size);
+  /// of arguments (at most largest_payload()), to be prepared by `prepare`
+  /// first when it is given.
+  [[nodiscard]] char* Append(Replay replay, uint16_t index, std::size_t size, Prepare prepare = nullptr);
   [[nodiscard]] std::size_t largest_payload() const { return block_bytes_ - kHeaderSize; }
 
  private:
   struct Header {
     Replay replay;
+    Prepare prepare;
     uint32_t size;
     uint16_t index;
   };
-  static constexpr std::size_t kHeaderSize = 16;
+  static constexpr std::size_t kHeaderSize = 24;
   static_assert(sizeof(Header) <= kHeaderSize);
 
   struct Block {
     std::unique_ptr<char[]> bytes;
     std::size_t used = 0;
+    /// Some call in it has a preparation, and it has not been made yet.
+    bool to_prepare = false;
   };
 
   /// Hands the block being filled to the output thread.
   void Publish();
   /// The output thread: makes the calls of each block in turn.
   void Work();
+  /// A formatting thread: prepares the calls of whole blocks.
+  void Format();
+  /// Makes the preparations of a block's calls.
+  static void PrepareBlock(Block& block);
 
   const std::size_t block_bytes_;
   std::vector<Block> blocks_;
@@ -91,11 +106,17 @@ class DeferredOutput {
   std::mutex mutex_;
   std::condition_variable ready_;    ///< a block to write, or the end
   std::condition_variable written_;  ///< a block written
+  std::condition_variable to_format_;  ///< a block to prepare, or the end
+  std::condition_variable formatted_;  ///< a block prepared
   std::deque<Block*> full_;
+  std::deque<Block*> unformatted_;  ///< blocks of full_ that no thread prepares yet
   std::deque<Block*> free_;
+  int formatting_ = 0;  ///< blocks being prepared
   bool busy_ = false;
   bool stop_ = false;
+  const int formatter_count_;
   std::thread thread_;
+  std::vector<std::thread> formatters_;
 };
 
 namespace deferred_detail {
@@ -134,6 +155,35 @@ inline std::string_view Load<std::string_view>(const char*& at) {
   return text;
 }
 
+/// The bytes of the arguments as Store() lays them out.
+template <typename... Args>
+inline std::size_t SizeOfAll(const Args&... args) {
+  return (std::size_t{0} + ... + SizeOf(args));
+}
+
+/// A record's preparation: its text, made by Format(room, args...) after the
+/// arguments, with its length before it.
+template <auto Format, std::size_t kRoom, typename... Args>
+void PrepareRecord(char* payload) {
+  const char* at = payload;
+  const std::tuple<Args...> args{Load<Args>(at)...};
+  char* const length_at = payload + (at - payload);
+  char* const room = length_at + sizeof(uint32_t);
+  char* const end = std::apply([room](Args... values) { return Format(room, values...); }, args);
+  const auto length = static_cast<uint32_t>(end - room);
+  std::memcpy(length_at, &length, sizeof length);
+}
+
+/// A prepared record placed: Place(out, text, args...).
+template <auto Place, typename... Args>
+void PlaceRecord(DosTextWriter& out, const char* payload) {
+  const char* at = payload;
+  const std::tuple<Args...> args{Load<Args>(at)...};
+  const auto length = Load<uint32_t>(at);
+  const std::string_view text(at, length);
+  std::apply([&out, text](Args... values) { Place(out, text, values...); }, args);
+}
+
 template <auto Function, typename... Args>
 void Replay(DosTextWriter& out, const char* payload) {
   // A braced list is evaluated from left to right.
@@ -142,6 +192,22 @@ void Replay(DosTextWriter& out, const char* payload) {
 }
 
 }  // namespace deferred_detail
+
+/// Queues a record when `out` is adopted by a running DeferredOutput: its
+/// text is made by Format(room, args...) (at most kRoom characters, any
+/// thread) and placed by Place(out, text, args...) in order on the output
+/// thread. False when the caller is to write it itself.
+template <auto Format, auto Place, std::size_t kRoom, typename... Args>
+[[nodiscard]] inline bool DeferRecord(DosTextWriter& out, Args... args) {
+  DeferredOutput* const output = out.deferred();
+  if (output == nullptr) [[likely]] return false;
+  const std::size_t size = deferred_detail::SizeOfAll(args...) + sizeof(uint32_t) + kRoom;
+  if (size > output->largest_payload()) return false;
+  char* at = output->Append(&deferred_detail::PlaceRecord<Place, Args...>, out.deferred_index(), size,
+                            &deferred_detail::PrepareRecord<Format, kRoom, Args...>);
+  ((at = deferred_detail::Store(at, args)), ...);
+  return true;
+}
 
 /// Queues the call Function(out, args...) when `out` is adopted by a running
 /// DeferredOutput, and says whether it did; otherwise the caller makes the
