@@ -16,4 +16,20 @@ void WriteEscaped(DosTextWriter& out, std::string_view text) {
   out.WriteRaw(text.substr(plain));
 }
 
+std::string Escaped(std::string_view text) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+    } else {
+      const char escape[4] = {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+      out.append(escape, sizeof escape);
+    }
+  }
+  return out;
+}
+
 }  // namespace orvin

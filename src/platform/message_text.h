@@ -5,6 +5,7 @@
 // it is.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/text_writer.h"
@@ -13,5 +14,7 @@ namespace orvin {
 
 /// Writes `text` to `out` with its control characters (0 to 31, 127) escaped.
 void WriteEscaped(DosTextWriter& out, std::string_view text);
+/// The text with its control characters escaped in the same way.
+[[nodiscard]] std::string Escaped(std::string_view text);
 
 }  // namespace orvin

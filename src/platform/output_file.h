@@ -45,6 +45,12 @@ class OutputFile {
       WriteSlow(bytes);
     }
   }
+  /// Fails the output for the reason `error_number` (an errno value), as a
+  /// failed write would: Commit() reports it.
+  void Fail(int error_number) {
+    if (!failed_) write_errno_ = error_number;
+    failed_ = true;
+  }
   /// Writes the buffered bytes out; false once any write failed.
   [[nodiscard]] bool Flush();
   /// The descriptor, for a writer of its own (after Flush()).

@@ -30,6 +30,24 @@ bool DosTextReader::OpenFile(const std::string& path) {
   return true;
 }
 
+bool DosTextReader::OpenRegularFile(const std::string& path) {
+  Close();
+  // O_NONBLOCK: a pipe's open does not wait for a writer before it is refused.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info;
+  const bool known = ::fstat(fd, &info) == 0;
+  if (!known || !S_ISREG(info.st_mode)) {
+    const int reason = known ? EINVAL : errno;
+    ::close(fd);
+    errno = reason;
+    return false;
+  }
+  AttachDescriptor(fd);
+  owns_fd_ = true;
+  return true;
+}
+
 bool DosTextReader::OpenFilePart(const std::string& path, std::uint64_t begin, std::uint64_t end) {
   if (!OpenFile(path)) return false;
   if (::lseek(fd_, static_cast<off_t>(begin), SEEK_SET) < 0) {

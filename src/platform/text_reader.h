@@ -28,6 +28,9 @@ class DosTextReader {
   /// Opens a file for reading; false when it cannot be opened or is a
   /// directory (errno then says why: EISDIR for a directory).
   [[nodiscard]] bool OpenFile(const std::string& path);
+  /// Opens only a regular file, never through a symbolic link: false for a
+  /// link (errno ELOOP), a directory, a device or a pipe (errno EINVAL).
+  [[nodiscard]] bool OpenRegularFile(const std::string& path);
   /// Opens a file for its bytes from offset `begin` up to offset `end` only.
   [[nodiscard]] bool OpenFilePart(const std::string& path, std::uint64_t begin, std::uint64_t end);
   /// Reads from an already open descriptor (standard input is 0); not closed by Close().

@@ -30,7 +30,8 @@ class Canvas {
   /// counter-clockwise when `ccw`, else clockwise. Equal angles: the whole circle.
   virtual void Arc(int layer, Point centre, double radius, double from, double to, bool ccw) = 0;
   /// A text: `frame` maps the text's own plane (baseline along x, glyphs up
-  /// along y, one unit a DXF unit, the insertion point at 0) to the drawing.
+  /// along y, one unit a DXF unit, the insertion point at 0) to the drawing;
+  /// its capitals are `height` tall (note [capital height]), its escapes decoded.
   virtual void Text(int layer, const Transform& frame, double height, std::string_view text) = 0;
   /// Fills the closed outlines through `points`: a point with `starts` set
   /// begins a new outline.

@@ -1,6 +1,8 @@
-// The text of the records as the pictures show it: UTF-8, with bytes that are
-// no UTF-8 taken as Latin-1 and control characters shown as '?', for XML
-// character data with the markup characters escaped.
+// The text of the records as the pictures show it: the DXF escapes decoded
+// (\U+XXXX, %%c, %%d, %%p), then UTF-8, with bytes that are no UTF-8 taken as
+// Latin-1 and control characters shown as '?', for XML character data with
+// the markup characters escaped; and the font size that makes a capital
+// letter as tall as the text's height.
 #pragma once
 
 #include <string>
@@ -8,6 +10,18 @@
 
 namespace orvin::view {
 
+/// note [capital height]
+/// A DXF text height is the height of a capital letter. The pictures draw
+/// text in DejaVu Sans, whose capitals stand 1493 of the 2048 units of its
+/// em square: the font size is the height divided by that.
+inline constexpr double kCapHeight = 1493.0 / 2048.0;
+/// The font size (the em) of a text whose capitals are `height` tall.
+[[nodiscard]] constexpr double FontSize(double height) { return height / kCapHeight; }
+
+/// Appends the text with \U+XXXX (four hexadecimal digits) written as the
+/// character's UTF-8 and %%c, %%d, %%p as the diameter, degree and plus-minus
+/// signs; every other byte as it stands.
+void AppendDecoded(std::string& out, std::string_view text);
 /// Appends text as XML character data: markup characters escaped, control
 /// characters shown as '?', bytes that are not UTF-8 taken as Latin-1.
 void AppendXmlText(std::string& out, std::string_view text);

@@ -6,6 +6,8 @@
 #include <numbers>
 
 #include "platform/block_file_name.h"
+#include "platform/message_text.h"
+#include "view/display_text.h"
 #include "view/extent.h"
 
 namespace orvin::view {
@@ -24,8 +26,6 @@ constexpr int kMaxOutline = 64;
 // every placement.
 constexpr std::size_t kMaxCachedFile = std::size_t{8} << 20;
 constexpr std::size_t kMaxCacheBytes = std::size_t{256} << 20;
-// Unreadable lines reported by number in each file; the rest are counted.
-constexpr int kBadLinesShown = 3;
 constexpr std::size_t kMaxWarnings = 50;
 
 Point Scaled(double x, double y) { return Point{x * kUnitsPerRecordUnit, y * kUnitsPerRecordUnit}; }
@@ -55,7 +55,11 @@ struct DrawingWalker::Frame {
   Transform transform;
   std::string name;  // the file's name, for the cycle test and the messages
   std::uint64_t line_number = 0;
-  int bad_lines = 0;
+  std::uint64_t records = 0;  // read in this file itself
+  // The lines that are not records: how many, and the first of them.
+  std::uint64_t bad_lines = 0;
+  std::uint64_t first_bad_line = 0;
+  std::string first_bad;
   // The "t" record waiting for its "s" chunks.
   bool text_open = false;
   int text_layer = 0;
@@ -100,7 +104,7 @@ void DrawingWalker::Warn(std::string message) {
 }
 
 template <typename Open>
-bool DrawingWalker::DrawMain(const std::string& main_path, Open open) {
+bool DrawingWalker::DrawMain(const std::string& main_path, bool whole, Open open) {
   const std::size_t slash = main_path.rfind('/');
   directory_ = slash == std::string::npos ? std::string(".") : main_path.substr(0, slash);
   if (directory_.empty()) directory_ = "/";
@@ -109,9 +113,10 @@ bool DrawingWalker::DrawMain(const std::string& main_path, Open open) {
   Frame& main = *frames_[0];
   main.name = slash == std::string::npos ? main_path : main_path.substr(slash + 1);
   if (!open(main.reader)) {
-    error_ = "cannot open " + main_path + ": " + std::strerror(errno);
+    error_ = "cannot open " + Escaped(main_path) + ": " + std::strerror(errno);
     return false;
   }
+  files_read_.push_back(main_path);
   layer_counts_.assign(65536, 0);
   const bool read = WalkReader(main.reader, 0);
   main.reader.Close();
@@ -119,18 +124,29 @@ bool DrawingWalker::DrawMain(const std::string& main_path, Open open) {
     if (layer_counts_[i] != 0) stats_.layers[static_cast<int>(i) - 32768] += layer_counts_[i];
   }
   if (!read) {
-    error_ = "cannot read " + main_path;
+    error_ = "cannot read " + Escaped(main_path);
     return false;
   }
+  // note [no records]: a file of lines none of which is a record is no
+  // converted drawing (a picture, the DXF itself): it is refused rather than
+  // drawn as an empty picture. An empty file is what the converter writes
+  // for an empty drawing: a blank picture, with a warning.
+  if (whole && main.records == 0 && main.bad_lines > 0) {
+    error_ = Escaped(main_path) +
+             " holds no drawing records (a DXF drawing? convert it with orvin first)";
+    return false;
+  }
+  if (whole && main.records == 0) Warn(Escaped(main_path) + " holds no records: the picture is blank");
   return true;
 }
 
 bool DrawingWalker::Draw(const std::string& main_path) {
-  return DrawMain(main_path, [&](LineReader& reader) { return files_.Open(main_path, reader); });
+  return DrawMain(main_path, true,
+                  [&](LineReader& reader) { return files_.Open(main_path, reader); });
 }
 
 bool DrawingWalker::DrawRange(const std::string& main_path, std::uint64_t begin, std::uint64_t end) {
-  return DrawMain(main_path, [&](LineReader& reader) {
+  return DrawMain(main_path, false, [&](LineReader& reader) {
     return files_.OpenRange(main_path, begin, end, reader);
   });
 }
@@ -153,9 +169,11 @@ void DrawingWalker::WalkRecords(const std::vector<Record>& records, int depth) {
 void DrawingWalker::EndFile(int depth) {
   Frame& frame = *frames_[static_cast<std::size_t>(depth)];
   FlushText(frame);
-  if (frame.bad_lines > kBadLinesShown) {
-    Warn(frame.name + ": " + std::to_string(frame.bad_lines - kBadLinesShown) +
-         " more lines that are not records");
+  if (frame.bad_lines > 0) {
+    Warn(Escaped(frame.name) + ": " + std::to_string(frame.bad_lines) +
+         (frame.bad_lines == 1 ? " line is not a record" : " lines are not records") +
+         ", the first at line " + std::to_string(frame.first_bad_line) + ": " +
+         Escaped(frame.first_bad));
   }
 }
 
@@ -171,18 +189,16 @@ void DrawingWalker::HandleParsed(const Record& record, bool ok, std::string_view
   if (!ok) {
     if (line.empty()) return;
     ++stats_.bad_lines;
-    if (++frame.bad_lines <= kBadLinesShown) {
-      std::string shown(Shown(line));
-      for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 32) c = '?';
-      }
-      Warn(frame.name + ":" + std::to_string(frame.line_number) + ": not a record: " + shown);
+    if (frame.bad_lines++ == 0) {
+      frame.first_bad_line = frame.line_number;
+      frame.first_bad.assign(Shown(line));
     }
     return;
   }
+  ++frame.records;
   if (++records_ > options_.max_records) {
     Warn("more than " + std::to_string(options_.max_records) +
-         " records with the placements; the rest is not drawn");
+         " records to draw with the placements (--max-records): the rest is not drawn");
     stopped_ = true;
     return;
   }
@@ -207,7 +223,9 @@ void DrawingWalker::FlushText(Frame& frame) {
   if (!frame.text_open) return;
   frame.text_open = false;
   if (!frame.text.empty() && options_.layers.Shows(frame.text_layer)) {
-    canvas_->Text(frame.text_layer, frame.text_frame, frame.text_height, frame.text);
+    shown_text_.clear();
+    AppendDecoded(shown_text_, frame.text);
+    canvas_->Text(frame.text_layer, frame.text_frame, frame.text_height, shown_text_);
   }
   frame.text.clear();
 }
@@ -363,7 +381,11 @@ DrawingWalker::CachedFile& DrawingWalker::Lookup(std::string_view file_name) {
   auto entry = std::make_unique<CachedFile>();
   entry->path = directory_ + "/" + std::string(file_name);
   LineReader reader;
-  if (files_.Open(entry->path, reader)) {
+  // note [placed files]: a placed name is a regular file of the main
+  // file's directory; a link (which may lead anywhere), a directory, a
+  // device or a pipe is a missing name.
+  if (files_.OpenPlaced(entry->path, reader)) {
+    files_read_.push_back(entry->path);
     entry->exists = true;
     entry->cached = true;
     std::string_view line;
@@ -404,6 +426,7 @@ void DrawingWalker::BeginChild(Frame& child, const char* name, const Transform& 
   child.transform = transform;
   child.name = name;
   child.line_number = 0;
+  child.records = 0;
   child.bad_lines = 0;
   child.text_open = false;
   child.text.clear();
@@ -441,11 +464,11 @@ void DrawingWalker::Place(const Record& record, int depth) {
   BeginChild(child, file_name, placement);
   if (file.cached) {
     WalkRecords(file.records, depth + 1);
-  } else if (files_.Open(file.path, child.reader)) {
-    if (!WalkReader(child.reader, depth + 1)) Warn("cannot read " + file.path);
+  } else if (files_.OpenPlaced(file.path, child.reader)) {
+    if (!WalkReader(child.reader, depth + 1)) Warn("cannot read " + Escaped(file.path));
     child.reader.Close();
   } else {
-    Warn("cannot open " + file.path + " again");
+    Warn("cannot open " + Escaped(file.path) + " again");
   }
 }
 
@@ -453,13 +476,13 @@ bool DrawingWalker::Follows(std::string_view name, const char* file_name, int de
   const Frame& parent = *frames_[static_cast<std::size_t>(depth)];
   for (int i = 0; i <= depth; ++i) {
     if (frames_[static_cast<std::size_t>(i)]->name == file_name) {
-      Warn(parent.name + " places " + std::string(name) +
+      Warn(Escaped(parent.name) + " places " + Escaped(name) +
            ", which is already being drawn: a cycle, not followed");
       return false;
     }
   }
   if (depth + 1 > options_.max_depth) {
-    Warn(parent.name + " places " + std::string(name) + " deeper than " +
+    Warn(Escaped(parent.name) + " places " + Escaped(name) + " deeper than " +
          std::to_string(options_.max_depth) + " levels of placement: not followed");
     return false;
   }

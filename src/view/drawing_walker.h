@@ -27,6 +27,11 @@ class RecordFiles {
   virtual ~RecordFiles() = default;
   /// Opens the named file into `reader`; false when there is none.
   [[nodiscard]] virtual bool Open(const std::string& path, LineReader& reader) = 0;
+  /// Opens a file that a placement names; false when there is none, or it is
+  /// not a regular file (note [placed files]).
+  [[nodiscard]] virtual bool OpenPlaced(const std::string& path, LineReader& reader) {
+    return Open(path, reader);
+  }
   /// Opens the bytes from `begin` to `end` of the named file; false when
   /// there is no such file or the source cannot read parts.
   [[nodiscard]] virtual bool OpenRange(const std::string& path, std::uint64_t begin,
@@ -41,6 +46,9 @@ class DiskRecordFiles final : public RecordFiles {
  public:
   [[nodiscard]] bool Open(const std::string& path, LineReader& reader) override {
     return reader.OpenFile(path);
+  }
+  [[nodiscard]] bool OpenPlaced(const std::string& path, LineReader& reader) override {
+    return reader.OpenRegularFile(path);
   }
   [[nodiscard]] bool OpenRange(const std::string& path, std::uint64_t begin, std::uint64_t end,
                                LineReader& reader) override {
@@ -79,14 +87,17 @@ class DrawingWalker {
 
   [[nodiscard]] const WalkStats& stats() const { return stats_; }
   [[nodiscard]] const std::string& error() const { return error_; }
+  /// The files read: the main file, then each placed file, as named.
+  [[nodiscard]] const std::vector<std::string>& files_read() const { return files_read_; }
 
  private:
   struct Frame;
   struct CachedFile;
 
-  /// Opens the main file's frame through `open` and walks it.
+  /// Opens the main file's frame through `open` and walks it; `whole` when
+  /// it is the whole file, which must then hold a record.
   template <typename Open>
-  bool DrawMain(const std::string& main_path, Open open);
+  bool DrawMain(const std::string& main_path, bool whole, Open open);
   /// Reads every line of an open reader (a streamed file).
   bool WalkReader(LineReader& reader, int depth);
   /// Walks the records of a cached file.
@@ -123,6 +134,7 @@ class DrawingWalker {
   WalkStats stats_;
   std::string error_;
   std::string directory_;
+  std::vector<std::string> files_read_;
   /// One frame per nesting depth, reused so that placing allocates nothing.
   std::vector<std::unique_ptr<Frame>> frames_;
   std::map<std::string, std::unique_ptr<CachedFile>, std::less<>> cache_;
@@ -131,6 +143,8 @@ class DrawingWalker {
   /// Records per layer from -32768 to 32767, gathered into stats_ at the end.
   std::vector<std::uint64_t> layer_counts_;
   bool stopped_ = false;
+  /// A text as it is shown, its escapes decoded.
+  std::string shown_text_;
 };
 
 }  // namespace orvin::view

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "view/display_text.h"
+
 namespace orvin::view {
 namespace {
 
@@ -37,9 +39,12 @@ Box ArcBox(Point centre, double radius, double from, double to, bool ccw) {
 }
 
 Box TextBox(double height, std::size_t length) {
+  // DejaVu Sans in ems: descenders to 0.24 below the baseline, accented
+  // capitals to 0.93 above it, and under 0.7 a character on average.
+  const double em = FontSize(height);
   Box box;
-  box.Add(Point{0.0, -0.25 * height});
-  box.Add(Point{0.6 * height * static_cast<double>(length), height});
+  box.Add(Point{0.0, -0.24 * em});
+  box.Add(Point{0.7 * em * static_cast<double>(length), 0.93 * em});
   return box;
 }
 

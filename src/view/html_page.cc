@@ -25,11 +25,23 @@ constexpr std::string_view kScript =
     "  var view = document.getElementById('view');\n"
     "  var home = svg.getAttribute('viewBox').split(' ').map(Number);\n"
     "  var box = home.slice();\n"
-    "  function show() { svg.setAttribute('viewBox', box.join(' ')); }\n"
     "  function unitsPerPixel() {\n"
     "    var r = svg.getBoundingClientRect();\n"
     "    return Math.max(box[2] / r.width, box[3] / r.height);\n"
     "  }\n"
+    // The strokes' sizes in pixels, turned into DXF units at each zoom (note
+    // [strokes in drawing units]).
+    "  var pixels = {line: 1, dashed: 1, dots: 4, cross: 2};\n"
+    "  var strokes = svg.querySelectorAll('path.line, path.dashed, path.dots, path.cross');\n"
+    "  function restroke() {\n"
+    "    var u = unitsPerPixel();\n"
+    "    for (var i = 0; i < strokes.length; ++i) {\n"
+    "      var kind = strokes[i].getAttribute('class');\n"
+    "      strokes[i].setAttribute('stroke-width', pixels[kind] * u);\n"
+    "      if (kind === 'dashed') strokes[i].setAttribute('stroke-dasharray', 6 * u + ' ' + 4 * u);\n"
+    "    }\n"
+    "  }\n"
+    "  function show() { svg.setAttribute('viewBox', box.join(' ')); restroke(); }\n"
     "  function zoom(factor, px, py) {\n"
     "    var r = svg.getBoundingClientRect();\n"
     "    var u = unitsPerPixel();\n"
@@ -90,14 +102,19 @@ void AppendKinds(std::string& text, const WalkStats& stats) {
 
 void AppendLayers(std::string& text, const Legend& legend) {
   text += "<h2>layers</h2>\n<table>\n";
-  for (const auto& [layer, count, shown] : legend.layers) {
+  for (const auto& [layer, count, shown, names] : legend.layers) {
     const std::string number = std::to_string(layer);
     text += "<tr><td><input type=\"checkbox\" id=\"show-" + number + "\" data-layer=\"" + number +
             "\"" + (shown ? " checked" : " disabled") +
             "></td><td><span class=\"swatch\" style=\"background:" + legend.styles->Hex(layer) +
             "\"></span></td><td><label for=\"show-" + number + "\">layer " + number +
-            "</label></td><td>" + std::to_string(count) + (shown ? "" : " (hidden)") +
-            "</td></tr>\n";
+            "</label></td><td>" + std::to_string(count) + (shown ? "" : " (hidden)") + "</td>";
+    if (legend.styles->named()) {
+      text += "<td>";
+      AppendXmlText(text, names);
+      text += "</td>";
+    }
+    text += "</tr>\n";
   }
   text += "</table>\n";
 }

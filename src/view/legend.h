@@ -19,6 +19,8 @@ struct LegendLayer {
   int layer = 0;
   std::uint64_t records = 0;
   bool shown = true;
+  /// The DXF layer names mapped to it (--names), joined by ", ".
+  std::string names;
 };
 
 struct Legend {

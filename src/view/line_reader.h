@@ -23,6 +23,11 @@ class LineReader {
     Reset();
     return text_.OpenFile(path);
   }
+  /// Opens only a regular file, never through a symbolic link (errno set).
+  [[nodiscard]] bool OpenRegularFile(const std::string& path) {
+    Reset();
+    return text_.OpenRegularFile(path);
+  }
   /// Opens a file for the bytes from `begin` up to `end` only.
   [[nodiscard]] bool OpenFileRange(const std::string& path, std::uint64_t begin,
                                    std::uint64_t end) {

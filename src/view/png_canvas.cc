@@ -83,11 +83,28 @@ PngCanvas::PngCanvas(const PixelMap& map, const LayerStyles& styles)
   cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
   cairo_set_tolerance(cr_, 0.25);
-  cairo_select_font_face(cr_, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  SelectFont();
   cairo_surface_flush(surface_);
   hairlines_ = std::make_unique<Hairlines>(
       cairo_image_surface_get_data(surface_), cairo_image_surface_get_width(surface_),
       cairo_image_surface_get_height(surface_), cairo_image_surface_get_stride(surface_));
+}
+
+void PngCanvas::SelectFont() {
+  // Outlines as they are, not hinted to the pixel grid: a capital stands
+  // exactly its height (note [capital height]).
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr_, options);
+  cairo_font_options_destroy(options);
+  cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  // Where the system gives another face for the name, its own capitals count.
+  cairo_set_font_size(cr_, 1000.0);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr_, "H", &extents);
+  const double capital = -extents.y_bearing / 1000.0;
+  cap_height_ = capital > 0.3 && capital < 1.0 ? capital : kCapHeight;
 }
 
 Rgb PngCanvas::Colour(int layer) {
@@ -220,7 +237,8 @@ void PngCanvas::Text(int layer, const Transform& frame, double height, std::stri
   if (!(pixels >= kSmallestText) || pixels > kReach) {
     // Too small to read: a line where the text stands.
     const Point a = frame.Apply(Point{0.0, 0.0});
-    const Point b = frame.Apply(Point{0.6 * height * static_cast<double>(text.size()), 0.0});
+    const Point b =
+        frame.Apply(Point{0.6 * FontSize(height) * static_cast<double>(text.size()), 0.0});
     if (pixels <= kReach) Segment(layer, Stroke::kLine, a, b, 0.0);
     return;
   }
@@ -234,7 +252,7 @@ void PngCanvas::Text(int layer, const Transform& frame, double height, std::stri
   cairo_matrix_init(&matrix, map_.scale * frame.a, -map_.scale * frame.b, -map_.scale * frame.c,
                     map_.scale * frame.d, X(frame.e), Y(frame.f));
   cairo_set_matrix(cr_, &matrix);
-  cairo_set_font_size(cr_, height);
+  cairo_set_font_size(cr_, height / cap_height_);
   cairo_move_to(cr_, 0.0, 0.0);
   cairo_show_text(cr_, utf8_.c_str());
   cairo_new_path(cr_);

@@ -49,6 +49,8 @@ class PngCanvas final : public Canvas {
   [[nodiscard]] Rgb Colour(int layer);
   void Use(Batch batch, int layer, double width);
   void Flush();
+  /// Chooses the text face and measures its capitals.
+  void SelectFont();
   /// Device coordinates of a drawing point.
   [[nodiscard]] double X(double x) const { return map_.X(x); }
   [[nodiscard]] double Y(double y) const { return map_.Y(y); }
@@ -70,6 +72,7 @@ class PngCanvas final : public Canvas {
   int hairline_layer_ = 0;
   bool hairline_colour_set_ = false;
   bool pixels_touched_ = false;  // the hairlines wrote since Cairo last drew
+  double cap_height_ = 0.0;      // of the text face, in ems
 };
 
 }  // namespace orvin::view

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string_view>
 #include <algorithm>
+#include <set>
 
 #include "view/display_text.h"
 
@@ -14,15 +15,23 @@ namespace {
 constexpr double kTurn = 2.0 * std::numbers::pi;
 // Crosses kept for the picture; further missing placements are only counted.
 constexpr std::size_t kMaxCrosses = 100000;
-// The style of the thin strokes.
-constexpr std::string_view kThin =
-    "fill=\"none\" stroke-width=\"1\" vector-effect=\"non-scaling-stroke\" "
-    "stroke-linecap=\"round\" stroke-linejoin=\"round\"";
+// note [strokes in drawing units]
+// The thin strokes, the dashes, the dots and the crosses have a size in
+// pixels; the SVG gives them in DXF units, worked out from the picture's
+// scale, since a stroke that does not scale (vector-effect) is drawn by some
+// renderers and not by others. The HTML page's script sets them anew at each
+// zoom (html_page.cc); the PNG draws them in pixels.
+constexpr double kThinPixels = 1.0;
+constexpr double kDashPixels = 6.0;
+constexpr double kGapPixels = 4.0;
+constexpr double kDotPixels = 4.0;
+constexpr double kCrossPixels = 2.0;
 
-std::string Number(double value) {
-  std::string out;
-  AppendNumber(out, value);
-  return out;
+// A stroke width or dash length: six significant digits, whatever the scale.
+void AppendWidth(std::string& out, double value) {
+  char text[32];
+  const int length = std::snprintf(text, sizeof text, "%.6g", value);
+  out.append(text, length > 0 && length < static_cast<int>(sizeof text) ? static_cast<std::size_t>(length) : 0);
 }
 
 void AppendPoint(std::string& out, Point p) {
@@ -63,24 +72,36 @@ void AppendNumber(std::string& out, double value) {
   out += shown == "-0" ? std::string_view("0") : shown;
 }
 
+SvgCanvas::PathData& SvgCanvas::Path(int layer, Style style, double width) {
+  auto [found, added] = paths_.try_emplace(PathKey{layer, style, width});
+  if (added) found->second.part = parts_.Add();
+  return found->second;
+}
+
+void SvgCanvas::Append(PathData& path, std::string_view text) {
+  parts_.text(path.part).append(text);
+  parts_.Grew(text.size());
+}
+
 void SvgCanvas::MoveTo(PathData& path, Point p) {
-  path.d += 'M';
-  AppendPoint(path.d, p);
+  scratch_ = 'M';
+  AppendPoint(scratch_, p);
+  Append(path, scratch_);
   path.last = p;
 }
 
 void SvgCanvas::LineTo(PathData& path, Point p) {
-  path.d += 'L';
-  AppendPoint(path.d, p);
+  scratch_ = 'L';
+  AppendPoint(scratch_, p);
+  Append(path, scratch_);
   path.last = p;
 }
 
 void SvgCanvas::Segment(int layer, Stroke stroke, Point a, Point b, double width) {
   extent_.Segment(layer, stroke, a, b, width);
-  LayerPaths& paths = layers_[layer];
-  PathData& path = stroke == Stroke::kWide     ? paths.wide[width]
-                   : stroke == Stroke::kDashed ? paths.dashed
-                                               : paths.line;
+  PathData& path = stroke == Stroke::kWide     ? Path(layer, Style::kWide, width)
+                   : stroke == Stroke::kDashed ? Path(layer, Style::kDashed)
+                                               : Path(layer, Style::kLine);
   // A segment that starts where the last one ended continues its path.
   if (a.x != path.last.x || a.y != path.last.y) MoveTo(path, a);
   LineTo(path, b);
@@ -88,73 +109,116 @@ void SvgCanvas::Segment(int layer, Stroke stroke, Point a, Point b, double width
 
 void SvgCanvas::Dot(int layer, Point p) {
   extent_.Dot(layer, p);
-  PathData& path = layers_[layer].dots;
+  PathData& path = Path(layer, Style::kDots);
   MoveTo(path, p);
-  path.d += "h0";
+  Append(path, "h0");
 }
 
 void SvgCanvas::Circle(int layer, Point centre, double radius) {
   extent_.Circle(layer, centre, radius);
-  PathData& path = layers_[layer].line;
+  PathData& path = Path(layer, Style::kLine);
   MoveTo(path, Point{centre.x + radius, centre.y});
-  AppendArcTo(path.d, radius, true, true, Point{centre.x - radius, centre.y});
-  AppendArcTo(path.d, radius, true, true, Point{centre.x + radius, centre.y});
+  scratch_.clear();
+  AppendArcTo(scratch_, radius, true, true, Point{centre.x - radius, centre.y});
+  AppendArcTo(scratch_, radius, true, true, Point{centre.x + radius, centre.y});
+  Append(path, scratch_);
   path.last = Point{centre.x + radius, centre.y};
 }
 
 void SvgCanvas::Arc(int layer, Point centre, double radius, double from, double to, bool ccw) {
   extent_.Arc(layer, centre, radius, from, to, ccw);
-  PathData& path = layers_[layer].line;
+  PathData& path = Path(layer, Style::kLine);
   const Point start = OnCircle(centre, radius, from);
   MoveTo(path, start);
+  scratch_.clear();
   if (from == to) {
-    AppendArcTo(path.d, radius, true, ccw, OnCircle(centre, radius, from + std::numbers::pi));
-    AppendArcTo(path.d, radius, true, ccw, start);
+    AppendArcTo(scratch_, radius, true, ccw, OnCircle(centre, radius, from + std::numbers::pi));
+    AppendArcTo(scratch_, radius, true, ccw, start);
+    Append(path, scratch_);
     path.last = start;
     return;
   }
   double sweep = std::fmod(ccw ? to - from : from - to, kTurn);
   if (sweep <= 0.0) sweep += kTurn;
   const Point end = OnCircle(centre, radius, to);
-  AppendArcTo(path.d, radius, sweep > std::numbers::pi, ccw, end);
+  AppendArcTo(scratch_, radius, sweep > std::numbers::pi, ccw, end);
+  Append(path, scratch_);
   path.last = end;
 }
 
 void SvgCanvas::Text(int layer, const Transform& frame, double height, std::string_view text) {
   extent_.Text(layer, frame, height, text);
-  std::string& out = layers_[layer].texts;
   // The frame's plane has y up; the glyphs' has y down like SVG's.
-  out += "<text transform=\"matrix(";
+  scratch_ = "<text transform=\"matrix(";
   const double m[6] = {frame.a, -frame.b, -frame.c, frame.d, frame.e, -frame.f};
   for (int i = 0; i < 6; ++i) {
-    if (i > 0) out += ' ';
-    AppendNumber(out, m[i]);
+    if (i > 0) scratch_ += ' ';
+    AppendNumber(scratch_, m[i]);
   }
-  out += ")\" font-size=\"";
-  AppendNumber(out, height);
-  out += "\">";
-  AppendXmlText(out, text);
-  out += "</text>\n";
+  scratch_ += ")\" font-size=\"";
+  AppendWidth(scratch_, FontSize(height));
+  scratch_ += "\">";
+  AppendXmlText(scratch_, text);
+  scratch_ += "</text>\n";
+  Append(Path(layer, Style::kTexts), scratch_);
 }
 
 void SvgCanvas::Fill(int layer, const Point* points, const bool* starts, int count) {
   extent_.Fill(layer, points, starts, count);
-  PathData& path = layers_[layer].fill;
+  PathData& path = Path(layer, Style::kFill);
   for (int i = 0; i < count; ++i) {
     if (starts[i]) {
-      if (i > 0) path.d += 'Z';
+      if (i > 0) Append(path, "Z");
       MoveTo(path, points[i]);
     } else {
       LineTo(path, points[i]);
     }
   }
-  if (count > 0) path.d += 'Z';
+  if (count > 0) Append(path, "Z");
   path.last = Point{HUGE_VAL, HUGE_VAL};
 }
 
 void SvgCanvas::Missing(Point at, std::string_view name) {
   extent_.Missing(at, name);
   if (crosses_.size() < kMaxCrosses) crosses_.push_back(Cross{at, std::string(name)});
+}
+
+std::string SvgCanvas::PathStart(Style style, double width, double unit) {
+  std::string start;
+  auto stroke_width = [&](double pixels) {
+    start += " stroke-width=\"";
+    AppendWidth(start, pixels * unit);
+    start += '"';
+  };
+  switch (style) {
+    case Style::kFill:
+      return "<path class=\"fill\" stroke=\"none\" d=\"";
+    case Style::kWide:
+      start = "<path class=\"wide\" fill=\"none\" stroke-width=\"";
+      AppendNumber(start, width);
+      start += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" d=\"";
+      return start;
+    case Style::kLine:
+    case Style::kDashed:
+      start = style == Style::kLine ? "<path class=\"line\" fill=\"none\"" : "<path class=\"dashed\" fill=\"none\"";
+      stroke_width(kThinPixels);
+      start += " stroke-linecap=\"round\" stroke-linejoin=\"round\"";
+      if (style == Style::kDashed) {
+        start += " stroke-dasharray=\"";
+        AppendWidth(start, kDashPixels * unit);
+        start += ' ';
+        AppendWidth(start, kGapPixels * unit);
+        start += '"';
+      }
+      return start + " d=\"";
+    case Style::kDots:
+      start = "<path class=\"dots\" fill=\"none\"";
+      stroke_width(kDotPixels);
+      return start + " stroke-linecap=\"round\" d=\"";
+    case Style::kTexts:
+      break;
+  }
+  return "<g class=\"text\" stroke=\"none\" font-family=\"DejaVu Sans, sans-serif\">\n";
 }
 
 void SvgCanvas::WriteDrawing(OutputFile& out, const LayerStyles& styles, const Box& view,
@@ -171,48 +235,30 @@ void SvgCanvas::WriteDrawing(OutputFile& out, const LayerStyles& styles, const B
   AppendNumber(text, view.y1 - view.y0);
   text += "\">\n";
   out.Write(text);
-  for (const auto& [layer, paths] : layers_) WriteLayer(out, layer, paths, styles.Hex(layer));
-  if (!crosses_.empty()) WriteCrosses(out, view);
+  const double unit = 1.0 / MapView(view, width, height).scale;  // DXF units a pixel
+  bool open = false;
+  int open_layer = 0;
+  for (const auto& [key, path] : paths_) {
+    const auto& [layer, style, band] = key;
+    if (parts_.empty(path.part)) continue;
+    if (!open || layer != open_layer) {
+      if (open) out.Write("</g>\n");
+      const std::string colour = styles.Hex(layer);
+      out.Write("<g id=\"" + std::to_string(layer) + "\" class=\"layer\" stroke=\"" + colour +
+                "\" fill=\"" + colour + "\">\n");
+      open = true;
+      open_layer = layer;
+    }
+    out.Write(PathStart(style, band, unit));
+    parts_.WriteTo(path.part, out);
+    out.Write(style == Style::kTexts ? "</g>\n" : "\"/>\n");
+  }
+  if (open) out.Write("</g>\n");
+  if (!crosses_.empty()) WriteCrosses(out, view, unit);
   out.Write("</svg>\n");
 }
 
-void SvgCanvas::WriteLayer(OutputFile& out, int layer, const LayerPaths& paths,
-                           const std::string& colour) {
-  out.Write("<g id=\"" + std::to_string(layer) + "\" class=\"layer\" stroke=\"" + colour +
-            "\" fill=\"" + colour + "\">\n");
-  auto write_path = [&out](std::string_view start, const std::string& d) {
-    out.Write(start);
-    out.Write(d);
-    out.Write("\"/>\n");
-  };
-  if (!paths.fill.d.empty()) write_path("<path class=\"fill\" stroke=\"none\" d=\"", paths.fill.d);
-  for (const auto& [band, path] : paths.wide) {
-    write_path("<path class=\"wide\" fill=\"none\" stroke-width=\"" + Number(band) +
-                   "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" d=\"",
-               path.d);
-  }
-  if (!paths.line.d.empty()) {
-    write_path("<path class=\"line\" " + std::string(kThin) + " d=\"", paths.line.d);
-  }
-  if (!paths.dashed.d.empty()) {
-    write_path("<path class=\"dashed\" " + std::string(kThin) + " stroke-dasharray=\"6 4\" d=\"",
-               paths.dashed.d);
-  }
-  if (!paths.dots.d.empty()) {
-    write_path(
-        "<path class=\"dots\" fill=\"none\" stroke-width=\"4\" "
-        "vector-effect=\"non-scaling-stroke\" stroke-linecap=\"round\" d=\"",
-        paths.dots.d);
-  }
-  if (!paths.texts.empty()) {
-    out.Write("<g class=\"text\" stroke=\"none\" font-family=\"sans-serif\">\n");
-    out.Write(paths.texts);
-    out.Write("</g>\n");
-  }
-  out.Write("</g>\n");
-}
-
-void SvgCanvas::WriteCrosses(OutputFile& out, const Box& view) const {
+void SvgCanvas::WriteCrosses(OutputFile& out, const Box& view, double unit) const {
   // Each cross spans 3 % of the view's larger side.
   const double arm = 0.015 * std::max(view.x1 - view.x0, view.y1 - view.y0);
   std::string d;
@@ -226,19 +272,20 @@ void SvgCanvas::WriteCrosses(OutputFile& out, const Box& view) const {
     d += 'L';
     AppendPoint(d, Point{cross.at.x + arm, cross.at.y - arm});
   }
-  out.Write("<g id=\"missing\" stroke=\"#ff0000\">\n<title>missing: ");
+  // Each name once, in the order first met.
   std::string titles;
-  std::string names;
+  std::set<std::string_view> named;
   for (const Cross& cross : crosses_) {
-    if (names.find("\n" + cross.name + "\n") != std::string::npos) continue;
-    names += "\n" + cross.name + "\n";
+    if (!named.insert(cross.name).second) continue;
     if (!titles.empty()) titles += ", ";
     AppendXmlText(titles, cross.name);
   }
+  out.Write("<g id=\"missing\" stroke=\"#ff0000\">\n<title>missing: ");
   out.Write(titles);
-  out.Write("</title>\n<path class=\"cross\" ");
-  out.Write(kThin);
-  out.Write(" stroke-width=\"2\" d=\"");
+  std::string start = "</title>\n<path class=\"cross\" fill=\"none\" stroke-width=\"";
+  AppendWidth(start, kCrossPixels * unit);
+  start += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" d=\"";
+  out.Write(start);
   out.Write(d);
   out.Write("\"/>\n</g>\n");
 }

@@ -2,19 +2,23 @@
 // style as the shapes come, so the picture has one path per layer and style
 // (not one element per record) and one group per layer, whatever the order of
 // the records; the <svg> element is written once the walk is over and the
-// extent known.
+// extent known. The path data goes through SpooledParts, so memory stays
+// within a bound however large the drawing.
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/output_file.h"
 #include "view/canvas.h"
 #include "view/extent.h"
 #include "view/layer_style.h"
+#include "view/spooled_parts.h"
 
 namespace orvin::view {
 
@@ -23,6 +27,11 @@ void AppendNumber(std::string& out, double value);
 
 class SvgCanvas final : public Canvas {
  public:
+  /// The path data held in memory by default, in bytes.
+  static constexpr std::size_t kMemoryBound = std::size_t{32} << 20;
+
+  explicit SvgCanvas(std::size_t memory_bound = kMemoryBound) : parts_(memory_bound) {}
+
   void Segment(int layer, Stroke stroke, Point a, Point b, double width) override;
   void Dot(int layer, Point p) override;
   void Circle(int layer, Point centre, double radius) override;
@@ -32,6 +41,8 @@ class SvgCanvas final : public Canvas {
   void Missing(Point at, std::string_view name) override;
 
   [[nodiscard]] const Box& extent() const { return extent_.box(); }
+  /// The path data held in memory.
+  [[nodiscard]] const SpooledParts& parts() const { return parts_; }
 
   /// Writes the drawing as one <svg> element: the view box `view` shown at
   /// the picture's size, one group per layer, the missing names' crosses.
@@ -39,29 +50,33 @@ class SvgCanvas final : public Canvas {
                     int height) const;
 
  private:
-  /// The path data of one style, with the pen's last point for joining.
+  /// The styles of a layer, in the order they are drawn.
+  enum class Style : unsigned char { kFill, kWide, kLine, kDashed, kDots, kTexts };
+  /// A layer, a style and, for kWide, the band's width.
+  using PathKey = std::tuple<int, Style, double>;
+  /// The path data of one style: its part, and the pen's last point for joining.
   struct PathData {
-    std::string d;
+    std::size_t part = 0;
     Point last{HUGE_VAL, HUGE_VAL};
-  };
-  struct LayerPaths {
-    PathData fill, line, dashed, dots;
-    std::map<double, PathData> wide;
-    std::string texts;
   };
   struct Cross {
     Point at;
     std::string name;
   };
-  static void MoveTo(PathData& path, Point p);
-  static void LineTo(PathData& path, Point p);
-  static void WriteLayer(OutputFile& out, int layer, const LayerPaths& paths,
-                         const std::string& colour);
-  void WriteCrosses(OutputFile& out, const Box& view) const;
+  PathData& Path(int layer, Style style, double width = 0.0);
+  /// Appends to the path's data.
+  void Append(PathData& path, std::string_view text);
+  void MoveTo(PathData& path, Point p);
+  void LineTo(PathData& path, Point p);
+  /// The start tag of a path of the style, widths in DXF units of `unit` a pixel.
+  [[nodiscard]] static std::string PathStart(Style style, double width, double unit);
+  void WriteCrosses(OutputFile& out, const Box& view, double unit) const;
 
   ExtentCanvas extent_;
-  std::map<int, LayerPaths> layers_;
+  SpooledParts parts_;
+  std::map<PathKey, PathData> paths_;
   std::vector<Cross> crosses_;
+  std::string scratch_;
 };
 
 }  // namespace orvin::view

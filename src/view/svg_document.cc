@@ -33,10 +33,11 @@ std::vector<LegendLine> LegendLines(const Legend& legend) {
                      std::to_string(stats.kinds[static_cast<unsigned char>(kind)])});
   }
   lines.push_back({"records by layer"});
-  for (const auto& [layer, count, shown] : legend.layers) {
+  for (const auto& [layer, count, shown, names] : legend.layers) {
     LegendLine line{"layer " + std::to_string(layer) + "  " + std::to_string(count), true, layer,
                     shown};
     if (!line.shown) line.text += "  (hidden)";
+    if (!names.empty()) line.text += "  " + names;
     lines.push_back(line);
   }
   if (!stats.missing.empty()) {

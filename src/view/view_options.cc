@@ -76,6 +76,21 @@ bool ReadTextFactor(std::string_view text, ViewOptions& options) {
   return ReadNumber(text, options.text_factor) && text.empty() && options.text_factor > 0.0;
 }
 
+bool ReadMaxRecords(std::string_view text, ViewOptions& options) {
+  double value = 0.0;
+  if (!ReadNumber(text, value) || !text.empty() || value != std::floor(value) || value < 1 ||
+      value > 1e15) {
+    return false;
+  }
+  options.max_records = static_cast<std::uint64_t>(value);
+  return true;
+}
+
+bool ReadNames(std::string_view text, ViewOptions& options) {
+  options.names = text;
+  return !text.empty();
+}
+
 bool ReadOutput(std::string_view text, ViewOptions& options) {
   options.output = text;
   return !text.empty();
@@ -93,6 +108,8 @@ enum OptionId : int {
   kBboxId,
   kLayersId,
   kTextFactorId,
+  kMaxRecordsId,
+  kNamesId,
 };
 
 constexpr option kLongOptions[] = {
@@ -104,6 +121,8 @@ constexpr option kLongOptions[] = {
     {"bbox", required_argument, nullptr, kBboxId},
     {"layers", required_argument, nullptr, kLayersId},
     {"text-factor", required_argument, nullptr, kTextFactorId},
+    {"max-records", required_argument, nullptr, kMaxRecordsId},
+    {"names", required_argument, nullptr, kNamesId},
     {"help", no_argument, nullptr, kHelpId},
     {"version", no_argument, nullptr, kVersionId},
     {nullptr, 0, nullptr, 0},
@@ -124,6 +143,8 @@ constexpr ValueOption kValueOptions[] = {
     {kBboxId, ReadBox, "--bbox wants X0,Y0,X1,Y1 around a box of some size, not '"},
     {kLayersId, ReadLayers, "--layers wants layer numbers separated by commas, not '"},
     {kTextFactorId, ReadTextFactor, "--text-factor wants a number above 0, not '"},
+    {kMaxRecordsId, ReadMaxRecords, "--max-records wants a whole number above 0, not '"},
+    {kNamesId, ReadNames, "--names wants a file name, not '"},
 };
 
 // The picture formats, chosen by an option or by the output's name.
@@ -137,8 +158,11 @@ struct FormatByName {
   std::string_view ending;
   Format format;
 };
-constexpr FormatByName kFormatEndings[] = {
-    {".png", Format::kPng}, {".html", Format::kHtml}, {".htm", Format::kHtml}};
+constexpr FormatByName kFormatEndings[] = {{".svg", Format::kSvg},
+                                           {".png", Format::kPng},
+                                           {".html", Format::kHtml},
+                                           {".htm", Format::kHtml}};
+constexpr const char* kKnownEndings = ".svg, .png, .html and .htm";
 
 bool EndsWith(const std::string& text, std::string_view tail) {
   if (text.size() < tail.size()) return false;
@@ -148,6 +172,25 @@ bool EndsWith(const std::string& text, std::string_view tail) {
     if (c != tail[i]) return false;
   }
   return true;
+}
+
+// The format that the output's name ends in, when no option chose one; false
+// with `*error` set for an ending that is none of the known ones. A name
+// without an ending (no dot in its last part, or only a leading one) is SVG.
+bool FormatOfName(ViewOptions& options, std::string* error) {
+  for (const FormatByName& by_name : kFormatEndings) {
+    if (EndsWith(options.output, by_name.ending)) {
+      options.format = by_name.format;
+      return true;
+    }
+  }
+  const std::size_t slash = options.output.rfind('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = options.output.rfind('.');
+  if (dot == std::string::npos || dot <= base) return true;
+  *error = "-o " + options.output + ": the picture's format follows the name's ending, one of " +
+           kKnownEndings + " (or give --svg, --png or --html)";
+  return false;
 }
 
 // One command line read: what was met, and the first error.
@@ -226,17 +269,24 @@ const char* ViewUsage() {
          "      --svg             SVG picture with a legend (the default)\n"
          "      --png             PNG picture (also when OUTPUT ends in .png)\n"
          "      --html            one HTML page: the picture with pan, zoom, layer check\n"
-         "                        boxes and the legend (also when OUTPUT ends in .html)\n"
+         "                        boxes and the legend (also when OUTPUT ends in .html\n"
+         "                        or .htm)\n"
          "      --size WxH        picture size in pixels (default 1024 wide)\n"
          "      --bbox X0,Y0,X1,Y1\n"
          "                        show exactly this box of the drawing, in DXF units\n"
          "      --layers L1,L2,...\n"
          "                        draw only these layers\n"
          "      --text-factor F   the factor the text heights were written with (default 5)\n"
+         "      --names FILE      name the layers in the legend after FILE, a response\n"
+         "                        file or template (\"N = NAME (COLOUR)\" lines), and draw\n"
+         "                        each layer in its DXF colour\n"
+         "      --max-records N   draw at most N records, placed ones counted at each\n"
+         "                        placement (default 20000000; for a PNG 200000000)\n"
          "      --help            show this text\n"
          "      --version         show the version\n"
          "\n"
-         "Exit status: 0 drawn, 1 MAIN unreadable or OUTPUT unwritable, 2 usage error.\n";
+         "Exit status: 0 drawn, 1 MAIN unreadable, holding no records, or OUTPUT\n"
+         "unwritable or a file that the drawing reads, 2 usage error.\n";
 }
 
 ParseOutcome ParseViewOptions(int argc, const char* const* argv, ViewOptions* options,
@@ -270,11 +320,7 @@ ParseOutcome ParseViewOptions(int argc, const char* const* argv, ViewOptions* op
     *error = reading.error;
     return ParseOutcome::kUsageError;
   }
-  if (!reading.format_given) {
-    for (const FormatByName& by_name : kFormatEndings) {
-      if (EndsWith(options->output, by_name.ending)) options->format = by_name.format;
-    }
-  }
+  if (!reading.format_given && !FormatOfName(*options, error)) return ParseOutcome::kUsageError;
   return ParseOutcome::kRun;
 }
 

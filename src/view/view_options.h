@@ -1,6 +1,7 @@
 // The command line of orvin-view.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,18 @@ struct ViewOptions {
   Box bbox;
   std::vector<int> layers;
   double text_factor = 5.0;
+  /// The most records drawn, placed ones counted at each placement; 0: the
+  /// format's default (kSvgRecords, kPngRecords).
+  std::uint64_t max_records = 0;
+  /// A response file or template whose "N = NAME (C)" lines name the layers.
+  std::string names;
 };
+
+/// The records an SVG or HTML page draws at most by default: about a
+/// gigabyte of picture.
+inline constexpr std::uint64_t kSvgRecords = 20'000'000;
+/// The records a PNG draws at most by default.
+inline constexpr std::uint64_t kPngRecords = 200'000'000;
 
 /// Reads argv (argv[0] is the program name) into `*options`; on kUsageError
 /// `*error` says why.

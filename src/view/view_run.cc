@@ -4,6 +4,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/file_system.h"
+#include "platform/message_text.h"
 #include "platform/messages.h"
 #include "platform/output_file.h"
 #include "view/drawing_walker.h"
@@ -24,6 +26,10 @@ using platform::ParseOutcome;
 
 // What every output kind of a run shares: the options, the streams, the
 // layer styles and the output file.
+//
+// note [outputs never replace an input]: the picture may not stand under the
+// name of the main file nor of any block or symbol file the walk read, under
+// whatever name or link: `orvin-view p.orv -o p.orv` would lose the drawing.
 struct ViewRun {
   const ViewOptions& options;
   RecordFiles& files;
@@ -38,25 +44,46 @@ struct ViewRun {
         messages("orvin-view", error_fd) {
     walk.text_factor = options.text_factor;
     walk.layers = LayerFilter(options.layers);
+    walk.max_records = options.max_records != 0          ? options.max_records
+                       : options.format == Format::kPng ? kPngRecords
+                                                         : kSvgRecords;
   }
 
-  /// The walk's warnings and missing names, one line each.
+  /// Reads --names; false with the message said.
+  [[nodiscard]] bool ReadNames() {
+    std::string error;
+    if (options.names.empty() || styles.ReadNames(options.names, &error)) return true;
+    messages.Say(error);
+    return false;
+  }
+  /// The walk's warnings, missing names and --layers that name no layer of
+  /// the drawing, one line each.
   void Report(const WalkStats& stats) const {
     for (const std::string& warning : stats.warnings) messages.Warn(warning);
     for (const auto& [name, count] : stats.missing) {
-      messages.Say("missing: no file for " + name + " (" + std::to_string(count) +
+      messages.Say("missing: no file for " + Escaped(name) + " (" + std::to_string(count) +
                    (count == 1 ? " placement" : " placements") + "), drawn as a cross");
     }
+    for (const int layer : walk.layers.listed()) {
+      if (!stats.layers.contains(layer)) {
+        messages.Warn("--layers: no records of the drawing are on layer " + std::to_string(layer));
+      }
+    }
   }
-  /// Opens the output: standard output without -o or with "-".
-  [[nodiscard]] bool OpenOutput() {
+  /// Opens the output: standard output without -o or with "-". It may be
+  /// none of the files the walk read (note [outputs never replace an input]).
+  [[nodiscard]] bool OpenOutput(const DrawingWalker& walker) {
     std::string error;
     if (options.output.empty() || options.output == "-") {
       out.AttachDescriptor(output_fd);
       return true;
     }
+    const std::vector<std::string>& read = walker.files_read();
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      out.Keep(IdentifyFile(read[i]), i == 0 ? "the input file" : "a file that the drawing places");
+    }
     if (out.Open(options.output, &error)) return true;
-    messages.Say(error);
+    messages.Say(Escaped(error));
     return false;
   }
   /// Gives the output its name; 0, or 1 with the message said.
@@ -112,7 +139,7 @@ int RunPng(ViewRun& run) {
     return 1;
   }
   run.Report(walker.stats());
-  if (!run.OpenOutput()) return 1;
+  if (!run.OpenOutput(walker)) return 1;
   std::string error;
   if (!canvas.Write(run.out, &error)) {
     run.out.Abandon();
@@ -135,11 +162,14 @@ int RunSvgDocument(ViewRun& run, SvgWriter write) {
     return 1;
   }
   run.Report(walker.stats());
+  if (canvas.parts().spool_failed()) {
+    run.messages.Warn("the picture's paths could not go to a temporary file: all were held in memory");
+  }
   const Box view = run.options.has_bbox ? run.options.bbox : ViewOfExtent(canvas.extent());
   int width = 0;
   int height = 0;
   run.Size(view, width, height);
-  if (!run.OpenOutput()) return 1;
+  if (!run.OpenOutput(walker)) return 1;
   const Legend legend = MakeLegend(run.options.main, walker.stats(), run.walk.layers, run.styles);
   write(run.out, canvas, legend, view, width, height);
   return run.Finish();
@@ -167,6 +197,7 @@ int RunView(int argc, const char* const* argv, RecordFiles& files, int output_fd
       break;
   }
   ViewRun run(options, files, output_fd, error_fd);
+  if (!run.ReadNames()) return 1;
   switch (options.format) {
     case Format::kPng:
       return RunPng(run);

@@ -6,7 +6,8 @@
 For each file of CORPUS_DIR: `orvin-prep IN -o prepared.dxf` (with a response
 file of its layers), then `orvin` on it in a fresh directory; where both exit
 0, `orvin-view main.orv` as SVG and as PNG must exit 0 with nothing on
-standard error: no missing name, no cycle, no line that is not a record.
+standard error: no missing name, no cycle, no line that is not a record (a
+drawing with no entities gives an empty main file, and its one warning).
 Exit status 0 when all holds, 1 when not, 77 (skipped) without the corpus.
 """
 
@@ -55,7 +56,10 @@ def main():
             problems = []
             for output in ("drawing.svg", "drawing.png"):
                 result = run([args.view, main_file, "-o", os.path.join(scratch, output)])
-                if result.returncode != 0 or result.stderr:
+                empty = os.path.getsize(main_file) == 0
+                blank = (f"orvin-view: warning: {main_file} holds no records: "
+                         "the picture is blank\n").encode()
+                if result.returncode != 0 or result.stderr != (blank if empty else b""):
                     problems.append(f"{output}: exit {result.returncode}: "
                                     + result.stderr.decode("utf-8", "replace").strip()[:600])
             drawn += 1

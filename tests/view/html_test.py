@@ -116,6 +116,10 @@ def main():
     def shot():
         return decode_png(driver.get_screenshot_as_png())[2]
 
+    def stroke_width(kind):
+        return float(driver.execute_script(
+            f"return document.querySelector('#drawing path.{kind}').getAttribute('stroke-width')"))
+
     def view_box():
         box = driver.execute_script("return document.getElementById('drawing').getAttribute('viewBox')")
         return [float(v) for v in box.split()]
@@ -140,10 +144,16 @@ def main():
         check(ink(shot(), 6.5, 6.5) == 9, "shown again")
 
         home = view_box()
+        # 50 pixels a unit: a thin line is 0.02 units wide, a wide band keeps
+        # its own width (0.05 and 0.1 in the example).
+        check(abs(stroke_width("line") - 0.02) < 1e-9, f"a line is a pixel wide: {stroke_width('line')}")
         body = driver.find_element(By.TAG_NAME, "body")
         body.send_keys("+")
         zoomed = view_box()
         check(abs(zoomed[2] - home[2] / 1.25) < 1e-6, f"+ zooms in: {home} -> {zoomed}")
+        check(abs(stroke_width("line") - 0.016) < 1e-9,
+              f"zoomed in, a line stays a pixel wide: {stroke_width('line')}")
+        check(abs(stroke_width("wide") - 0.05) < 1e-9, "a band keeps its width in drawing units")
         # Zoomed by 1.25 about the middle (6, 4.5): the top of the circle
         # round (3, 3) leaves the pixel of (3, 4) for that of (2.25, 3.875).
         rows = shot()

@@ -1,6 +1,7 @@
 // The bundled example drawing, converted by orvin and drawn by orvin-view,
-// checked in real renderers: the PNG (Cairo) and the SVG as headless
-// Chromium shows it, probed at pixels worked out from the records.
+// checked in real renderers: the PNG (Cairo) and the SVG as librsvg
+// (rsvg-convert) and headless Chromium show it, probed at pixels worked out
+// from the records; and a text's capitals, as tall as its record says.
 //
 // With --bbox -1,-1,13,10 and --size 700x550 a DXF unit is 50 pixels both
 // ways, so the point (x, y) falls on the pixel ((x + 1) * 50, (10 - y) * 50).
@@ -60,11 +61,19 @@ void ExpectExampleDrawing(const Picture& picture) {
   ASSERT_TRUE(picture.ok());
   ASSERT_GE(picture.width(), 700);
   ASSERT_GE(picture.height(), 550);
-  // "l 10 0 0 12000 0 0 0": the line along y = 0, at x = 6.
+  // "l 10 0 0 12000 0 0 0": the line along y = 0, at x = 6, a pixel wide:
+  // five pixels above and below it, the background.
   EXPECT_GT(picture.Ink(Px(6) - 1, Py(0) - 1, Px(6) + 1, Py(0) + 1), 0) << "the wall line";
+  EXPECT_EQ(picture.Ink(Px(6) - 1, Py(0) - 5, Px(6) + 1, Py(0) - 5), 0) << "above the wall";
+  EXPECT_EQ(picture.Ink(Px(6) - 1, Py(0) + 5, Px(6) + 1, Py(0) + 5), 0) << "below the wall";
+  // "l 10 12000 0 12000 9000 0 0": the wall along x = 12, at y = 4.5.
+  EXPECT_GT(picture.Ink(Px(12) - 1, Py(4.5) - 1, Px(12) + 1, Py(4.5) + 1), 0) << "the right wall";
+  EXPECT_EQ(picture.Ink(Px(12) - 5, Py(4.5) - 1, Px(12) - 5, Py(4.5) + 1), 0) << "left of it";
+  EXPECT_EQ(picture.Ink(Px(12) + 5, Py(4.5) - 1, Px(12) + 5, Py(4.5) + 1), 0) << "right of it";
   // "c 1 3000 3000 4000 3000": the circle of radius 1 round (3, 3), at its
   // top and its left; inside it, above the line through its centre, nothing.
   EXPECT_GT(picture.Ink(Px(3) - 1, Py(4) - 1, Px(3) + 1, Py(4) + 1), 0) << "circle top";
+  EXPECT_EQ(picture.Ink(Px(3) - 1, Py(4) - 5, Px(3) + 1, Py(4) - 5), 0) << "above the circle";
   EXPECT_GT(picture.Ink(Px(2) - 1, Py(3.5) - 12, Px(2) + 1, Py(3.5) + 12), 0) << "circle left";
   EXPECT_EQ(picture.Ink(Px(3) - 5, Py(3.5) - 5, Px(3) + 5, Py(3.5) + 5), 0) << "inside the circle";
   // "m 0 6000 6000 1 0 0 SOLID.002": the filled unit square on layer 1 at
@@ -75,8 +84,8 @@ void ExpectExampleDrawing(const Picture& picture) {
   EXPECT_NEAR(static_cast<int>(fill & 255), 0x4a, 3);
   EXPECT_EQ(picture.Ink(Px(6.5) - 20, Py(6.5) - 20, Px(6.5) + 20, Py(6.5) + 20), 41 * 41)
       << "the whole square is filled";
-  // "t 20 1000 8000 1.25 0 0 1", "Ground floor plan": 1.25 / 5 = 0.25 units
-  // high from its baseline at y = 8, starting at x = 1.
+  // "t 20 1000 8000 1.25 0 0 1", "Ground floor plan": capitals 1.25 / 5 =
+  // 0.25 units high from its baseline at y = 8, starting at x = 1.
   EXPECT_GT(picture.Ink(Px(1), Py(8.25), Px(1.3), Py(8) - 1), 10) << "the text's first letters";
   EXPECT_EQ(picture.Ink(Px(1), Py(7.9), Px(1.6), Py(7.7)), 0) << "below the baseline";
   EXPECT_EQ(picture.Ink(Px(0.5), Py(8.25), Px(0.9), Py(8)), 0) << "before the text";
@@ -114,6 +123,19 @@ TEST_F(ExampleTest, PngShowsTheRecordsAtTheirPixels) {
   ExpectExampleDrawing(picture);
 }
 
+TEST_F(ExampleTest, LibrsvgShowsTheSvgAtTheSamePixels) {
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "rsvg-convert is not installed (Debian package librsvg2-bin)";
+  }
+  const ViewResult result = View("drawing.svg");
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string command = "rsvg-convert -o '" + dir_.File("rsvg.png") + "' '" +
+                              dir_.File("drawing.svg") + "' 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  Picture picture(dir_.File("rsvg.png"));
+  ExpectExampleDrawing(picture);
+}
+
 TEST_F(ExampleTest, ChromiumShowsTheSvgAtTheSamePixels) {
   if (std::system("command -v chromium >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "chromium is not installed (Debian package chromium)";
@@ -128,6 +150,47 @@ TEST_F(ExampleTest, ChromiumShowsTheSvgAtTheSamePixels) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   Picture picture(dir_.File("shot.png"));
   ExpectExampleDrawing(picture);
+}
+
+// "HHH" with capitals 1 unit high (5 / 5), its baseline at y = 1 from x = 1,
+// in the box 0,0,4,3 on 400x300 pixels: 100 pixels a unit, the baseline
+// between rows 199 and 200 and the capitals' top between rows 99 and 100.
+// The first H's left stem (DejaVu Sans: 201 to 402 of 2048 units of an em
+// of 1 / 0.729 units) covers columns 113 to 126.
+void ExpectCapitals(const Picture& picture) {
+  ASSERT_TRUE(picture.ok());
+  EXPECT_GT(picture.Ink(115, 100, 124, 101), 15) << "the stem reaches the capital height";
+  EXPECT_EQ(picture.Ink(100, 90, 399, 98), 0) << "and no higher";
+  EXPECT_GT(picture.Ink(115, 198, 124, 199), 15) << "the stem stands on the baseline";
+  EXPECT_EQ(picture.Ink(100, 201, 399, 210), 0) << "nothing below the baseline";
+  EXPECT_EQ(picture.Ink(100, 102, 110, 197), 0) << "nothing before the text";
+}
+
+class CapitalsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_.Add("main.orv", "t 1 1000 1000 5 0 0 1\ns 1 0 0 #HHH\n"); }
+  ViewResult View(const std::string& output) {
+    return dir_.Run({"@/main.orv", "--bbox", "0,0,4,3", "--size", "400x300", "-o", "@/" + output});
+  }
+  RecordDir dir_;
+};
+
+TEST_F(CapitalsTest, PngCapitalsAreTheRecordsHeight) {
+  const ViewResult result = View("text.png");
+  ASSERT_EQ(result.status, 0) << result.err;
+  ExpectCapitals(Picture(dir_.File("text.png")));
+}
+
+TEST_F(CapitalsTest, LibrsvgCapitalsAreTheRecordsHeight) {
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "rsvg-convert is not installed (Debian package librsvg2-bin)";
+  }
+  const ViewResult result = View("text.svg");
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string command = "rsvg-convert -o '" + dir_.File("rsvg.png") + "' '" +
+                              dir_.File("text.svg") + "' 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ExpectCapitals(Picture(dir_.File("rsvg.png")));
 }
 
 TEST(BboxTest, TheBoxFillsThePictureCentredAlongTheOtherAxis) {

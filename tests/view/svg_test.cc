@@ -11,16 +11,19 @@ namespace {
 
 // Layer colours: HSL with the hue 137.507764 degrees times the layer
 // number, saturation 0.75, lightness 0.42 (worked out with Python's colorsys).
-constexpr const char* kThin =
-    "fill=\"none\" stroke-width=\"1\" vector-effect=\"non-scaling-stroke\" "
-    "stroke-linecap=\"round\" stroke-linejoin=\"round\"";
+// Thin strokes are a pixel wide in DXF units: `unit` is the view's side
+// divided by the picture's pixels along it, where the view fills the picture.
+std::string Thin(const std::string& unit) {
+  return "fill=\"none\" stroke-width=\"" + unit +
+         "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"";
+}
 
 std::string Group(int layer, const std::string& colour, const std::string& body) {
   return "<g id=\"" + std::to_string(layer) + "\" class=\"layer\" stroke=\"" + colour +
          "\" fill=\"" + colour + "\">\n" + body + "</g>\n";
 }
-std::string Line(const std::string& d) {
-  return std::string("<path class=\"line\" ") + kThin + " d=\"" + d + "\"/>\n";
+std::string Line(const std::string& d, const std::string& unit) {
+  return "<path class=\"line\" " + Thin(unit) + " d=\"" + d + "\"/>\n";
 }
 
 TEST(SvgTest, EveryRecordKindBecomesItsPathOrText) {
@@ -36,32 +39,35 @@ TEST(SvgTest, EveryRecordKindBecomesItsPathOrText) {
           "t 6 0 4000 2.5 90 0 1\n"
           "s 1 1 0 #A&\n"
           "s 1 0 0 #<\n");
-  const ViewResult result = dir.Run({"@/main.orv", "--size", "100x100"});
+  // The box -1,-1,3,5 on 100x100 pixels: 16.67 pixels a unit along y, which
+  // fills the picture; a pixel is 6 / 100 = 0.06 units.
+  const ViewResult result = dir.Run({"@/main.orv", "--bbox", "-1,-1,3,5", "--size", "100x100"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  // Extent: x from -0.5 (the text, 0.5 high, turned by 90 degrees) to 2.25
-  // (the band's half width), y from 0 to 4 + 3 * 0.6 * 0.5 = 4.9; margin
-  // 0.05 * 4.9 = 0.245.
   const std::string expected =
       "<svg id=\"drawing\" xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" "
-      "viewBox=\"-0.745 -5.145 3.24 5.39\">\n" +
-      Group(1, "#1bbb4a", Line("M0 0L2 0")) +
-      Group(2, "#791bbb", std::string("<path class=\"dashed\" ") + kThin +
-                              " stroke-dasharray=\"6 4\" d=\"M0 -1L2 -1\"/>\n") +
+      "viewBox=\"-1 -5 4 6\">\n" +
+      Group(1, "#1bbb4a", Line("M0 0L2 0", "0.06")) +
+      // Dashes of 6 and gaps of 4 pixels; dots 4 pixels across.
+      Group(2, "#791bbb",
+            "<path class=\"dashed\" " + Thin("0.06") +
+                " stroke-dasharray=\"0.36 0.24\" d=\"M0 -1L2 -1\"/>\n") +
       Group(3, "#bba71b",
             "<path class=\"wide\" fill=\"none\" stroke-width=\"0.5\" stroke-linecap=\"round\" "
             "stroke-linejoin=\"round\" d=\"M0 -2L2 -2\"/>\n") +
       Group(4, "#1ba1bb",
-            "<path class=\"dots\" fill=\"none\" stroke-width=\"4\" "
-            "vector-effect=\"non-scaling-stroke\" stroke-linecap=\"round\" d=\"M1 -3h0\"/>\n") +
+            "<path class=\"dots\" fill=\"none\" stroke-width=\"0.24\" stroke-linecap=\"round\" "
+            "d=\"M1 -3h0\"/>\n") +
       // The circle through (1.5, 1) as two half arcs; the quarter arc from
       // (1, 0) counter-clockwise to (0, 1): sweep flag 0 in SVG's y-down plane.
       Group(5, "#bb1b72",
-            Line("M1.5 -1A0.5 0.5 0 1 0 0.5 -1A0.5 0.5 0 1 0 1.5 -1M1 0A1 1 0 0 0 0 -1")) +
-      // Height 2.5 / 5; turned by 90 degrees: the baseline runs up the page.
+            Line("M1.5 -1A0.5 0.5 0 1 0 0.5 -1A0.5 0.5 0 1 0 1.5 -1M1 0A1 1 0 0 0 0 -1", "0.06")) +
+      // Height 2.5 / 5 = 0.5 for the capitals: the font size 0.5 * 2048 / 1493
+      // (DejaVu Sans's capitals are 1493 of its 2048 units); turned by 90
+      // degrees, the baseline runs up the page.
       Group(6, "#43bb1b",
-            "<g class=\"text\" stroke=\"none\" font-family=\"sans-serif\">\n"
-            "<text transform=\"matrix(0 -1 1 0 0 -4)\" font-size=\"0.5\">A&amp;&lt;</text>\n"
+            "<g class=\"text\" stroke=\"none\" font-family=\"DejaVu Sans, sans-serif\">\n"
+            "<text transform=\"matrix(0 -1 1 0 0 -4)\" font-size=\"0.685867\">A&amp;&lt;</text>\n"
             "</g>\n") +
       "</svg>";
   EXPECT_EQ(DrawingElement(result.output), expected);
@@ -95,17 +101,19 @@ TEST(SvgTest, PlacementsNestMirrorAndStopAtCyclesAndMissingNames) {
   // (-1,0) clockwise (sweep flag 1) to (0,1). INNER's circle comes at each
   // placement with BLK's scale; its placement of BLK is a cycle, cut.
   // Extent x -1..11, y -1..5 (GONE's cross at (5,5)), margin 0.6; the cross
-  // arms are 0.015 * 13.2 = 0.198.
+  // arms are 0.015 * 13.2 = 0.198. The view's 13.2 units fill 100 pixels: a
+  // pixel is 0.132 units, a cross's stroke two pixels.
   const std::string expected =
       "<svg id=\"drawing\" xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" "
       "viewBox=\"-1.6 -5.6 13.2 7.2\">\n" +
       Group(1, "#1bbb4a",
-            Line("M10 0L10 -2M10 -2A2 2 0 0 0 8 0M0 0L-1 0M-1 0A1 1 0 0 1 0 -1")) +
+            Line("M10 0L10 -2M10 -2A2 2 0 0 0 8 0M0 0L-1 0M-1 0A1 1 0 0 1 0 -1", "0.132")) +
       Group(2, "#791bbb",
-            Line("M11 0A1 1 0 1 0 9 0A1 1 0 1 0 11 0M0.5 0A0.5 0.5 0 1 0 -0.5 0A0.5 0.5 0 1 0 0.5 0")) +
+            Line("M11 0A1 1 0 1 0 9 0A1 1 0 1 0 11 0M0.5 0A0.5 0.5 0 1 0 -0.5 0A0.5 0.5 0 1 0 0.5 0",
+                 "0.132")) +
       "<g id=\"missing\" stroke=\"#ff0000\">\n<title>missing: GONE</title>\n"
-      "<path class=\"cross\" " + kThin +
-      " stroke-width=\"2\" d=\"M4.802 -4.802L5.198 -5.198M4.802 -5.198L5.198 -4.802\"/>\n</g>\n"
+      "<path class=\"cross\" " + Thin("0.264") +
+      " d=\"M4.802 -4.802L5.198 -5.198M4.802 -5.198L5.198 -4.802\"/>\n</g>\n"
       "</svg>";
   EXPECT_EQ(DrawingElement(result.output), expected);
   EXPECT_EQ(result.err,
@@ -150,7 +158,7 @@ TEST(SvgTest, FillFollowsTheOutlineOfTheSymbolFile) {
       "viewBox=\"0 -2 4 2\">\n" +
       Group(7, "#221bbb",
             "<path class=\"fill\" stroke=\"none\" d=\"M1 -1L3 -1L3 -1.1L1 -1.1L1 -1Z\"/>\n" +
-                Line("M1 -1L3 -1L3 -1.1M1 -1.1L3 -1.1M1 -1.1L1 -1")) +
+                Line("M1 -1L3 -1L3 -1.1M1 -1.1L3 -1.1M1 -1.1L1 -1", "0.02")) +
       "</svg>";
   EXPECT_EQ(DrawingElement(result.output), expected);
 }
@@ -166,13 +174,14 @@ TEST(SvgTest, PlacedNamesUseTheBlockFileNames) {
   dir.Add("$U3", "l 1 0 0 1000 0 0 0\n");
   dir.Add("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd", "l 2 0 0 2000 0 0 0\n");
   dir.Add("TWO WORDS", "l 3 0 0 3000 0 0 0\n");
+  // 4 units on 1024 pixels: a pixel is 1 / 256 units.
   const ViewResult result = dir.Run({"@/main.orv", "--bbox", "0,0,4,2"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const std::string drawing = DrawingElement(result.output);
-  EXPECT_NE(drawing.find(Line("M0 0L1 0")), std::string::npos) << drawing;
-  EXPECT_NE(drawing.find(Line("M0 0L2 0")), std::string::npos) << drawing;
-  EXPECT_NE(drawing.find(Line("M0 0L3 0")), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find(Line("M0 0L1 0", "0.00390625")), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find(Line("M0 0L2 0", "0.00390625")), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find(Line("M0 0L3 0", "0.00390625")), std::string::npos) << drawing;
 }
 
 TEST(SvgTest, LayersOptionDrawsOnlyThoseLayers) {
@@ -195,27 +204,35 @@ TEST(SvgTest, TextFactorScalesTheHeight) {
   dir.Add("main.orv", "t 1 0 0 1 0 0 1\ns 1 0 0 #X\n");
   const ViewResult result = dir.Run({"@/main.orv", "--text-factor", "2", "--bbox", "0,0,1,1"});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.output.find("<text transform=\"matrix(1 0 0 1 0 0)\" font-size=\"0.5\">X</text>"),
-            std::string::npos)
+  // Capitals 1 / 2 high: the font size 0.5 * 2048 / 1493.
+  EXPECT_NE(
+      result.output.find("<text transform=\"matrix(1 0 0 1 0 0)\" font-size=\"0.685867\">X</text>"),
+      std::string::npos)
       << result.output;
 }
 
-TEST(SvgTest, DamagedLinesAreReportedAndSkipped) {
+TEST(SvgTest, DamagedLinesAreCountedAndSkipped) {
   RecordDir dir;
   dir.Add("main.orv",
-          "l 1 0 0\n"
+          "\n"
+          "l 1 0 0\x1b[31m\n"
           "q 1 2 3\n"
           "l 1 0 0 1000 0 0 0\n"
           "c 1 nan 0 1 0\n"
           "l 1 0 0 1000 0 0 x\n");
+  dir.Add("BLK", "l 2 0 0 1000 0 0 0\nbad\n");
+  dir.Add("PLACES", "m 0 0 0 1 0 0 BLK 0 0 0. 0\nm 0 0 0 1 0 0 BLK 0 0 0. 0\n");
+  // One warning a file, however often it is placed: the count, and the first
+  // line with its control characters escaped. An empty line is no damage.
   const ViewResult result = dir.Run({"@/main.orv", "--bbox", "0,0,1,1"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err,
-            "orvin-view: warning: main.orv:1: not a record: l 1 0 0\n"
-            "orvin-view: warning: main.orv:2: not a record: q 1 2 3\n"
-            "orvin-view: warning: main.orv:4: not a record: c 1 nan 0 1 0\n"
-            "orvin-view: warning: main.orv: 1 more lines that are not records\n");
-  EXPECT_NE(DrawingElement(result.output).find(Line("M0 0L1 0")), std::string::npos);
+            "orvin-view: warning: main.orv: 4 lines are not records, the first at line 2: "
+            "l 1 0 0\\x1B[31m\n");
+  EXPECT_NE(DrawingElement(result.output).find("M0 0L1 0"), std::string::npos);
+  const ViewResult placed = dir.Run({"@/PLACES", "--bbox", "0,0,1,1"});
+  ASSERT_EQ(placed.status, 0) << placed.err;
+  EXPECT_EQ(placed.err, "orvin-view: warning: BLK: 1 line is not a record, the first at line 2: bad\n");
 }
 
 }  // namespace
