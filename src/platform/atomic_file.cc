@@ -126,9 +126,10 @@ std::size_t LongestName(int directory) {
 
 AtomicFile::OpenResult AtomicFile::Open(const std::string& path) {
   Discard();
-  const std::string target = FollowLinks(path);
+  // What the name stands for as the system resolves it, which also follows
+  // the links of /proc/self/fd (/dev/stdout to a pipe, say) that name no path.
   struct stat existing;
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) {
     errno = EISDIR;
     return OpenResult::kDirectory;
@@ -141,6 +142,7 @@ AtomicFile::OpenResult AtomicFile::Open(const std::string& path) {
   }
 
   // (note [temporary names])
+  const std::string target = FollowLinks(path);
   const std::string directory = DirectoryOf(target);
   target_ = target.substr(directory.size());
   directory_fd_ = ::open(directory.empty() ? "." : directory.c_str(),

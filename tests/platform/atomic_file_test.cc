@@ -95,6 +95,20 @@ TEST(AtomicFile, PipeAndDeviceAreWrittenInPlace) {
   }
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"fifo", "null"}));
+
+  // A descriptor's name under /proc/self/fd (as /dev/stdout leads there) when
+  // it is a pipe: that link names no path, and the pipe is written as it is.
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  ASSERT_EQ(file.Open("/proc/self/fd/" + std::to_string(pipe_ends[1])),
+            AtomicFile::OpenResult::kOpened);
+  EXPECT_TRUE(file.in_place());
+  ASSERT_TRUE(WriteAll(file.descriptor(), "piped"));
+  EXPECT_TRUE(file.Commit());
+  EXPECT_EQ(::read(pipe_ends[0], buffer, sizeof buffer), 5);
+  EXPECT_EQ(std::string_view(buffer, 5), "piped");
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
 }
 
 // An attached descriptor is written and left open by both Commit() and
