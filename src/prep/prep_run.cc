@@ -74,13 +74,22 @@ class PrepRun {
   [[nodiscard]] int Run();
 
  private:
+  void StartSpool();
+  [[nodiscard]] int CheckInput();
+  [[nodiscard]] int WriteListings();
+  [[nodiscard]] int WriteDrawing(OutputFile& output);
+  [[nodiscard]] int Failed(OutputFile& output, const std::string& error);
   [[nodiscard]] std::string LayerList() const;
   [[nodiscard]] std::string ResponseTemplate() const;
 
   const PrepOptions& options_;
+  const char* input_name_ = options_.input == "-" ? "standard input" : options_.input.c_str();
   LenientReader reader_;
   Report report_;
   Normalizer normalizer_;
+  SpoolFile spool_;
+  SubsetWriter spool_writer_;
+  bool spooling_ = false;
 };
 
 std::string PrepRun::LayerList() const {
@@ -112,58 +121,69 @@ std::string PrepRun::ResponseTemplate() const {
 
 int PrepRun::Run() {
   std::string error;
-  const char* input_name = options_.input == "-" ? "standard input" : options_.input.c_str();
   if (!reader_.Open(options_.input.c_str(), &error)) {
     Message(error);
     return 1;
   }
   report_.set_explaining(options_.explain);
-  // The first pass spools the entities when a drawing is to be written.
   const bool writes = !options_.explain && !options_.layers;
-  SpoolFile spool;
-  SubsetWriter spool_writer;
-  bool spooling = false;
-  if (writes) {
-    const std::size_t slash = options_.output.rfind('/');
-    const std::string directory = options_.output == "-" || slash == std::string::npos
-                                      ? std::string(".")
-                                      : options_.output.substr(0, slash == 0 ? 1 : slash);
-    spooling = spool.Open(options_.output == "-" ? std::string("/tmp") : directory);
-    if (spooling) {
-      spool_writer.set_crlf(options_.crlf);
-      spool_writer.AttachDescriptor(spool.descriptor());
-    }
-  }
-  if (!normalizer_.Analyse(spooling ? &spool_writer : nullptr)) {
+  if (writes) StartSpool();
+  if (!normalizer_.Analyse(spooling_ ? &spool_writer_ : nullptr)) {
     Message(reader_.error());
     return 1;
   }
-  if (!reader_.looks_like_dxf()) {
-    Message(std::string(input_name) + ": not a DXF file (" + reader_.not_dxf_reason() + ")");
-    return 1;
-  }
-  const std::string warnings = RepairWarnings(input_name, reader_.stats(), report_);
-  WriteAll(2, warnings);
-  if (options_.strict && !warnings.empty()) {
-    Message(std::string(input_name) + ": nothing written: the input needed the repairs above (--strict)");
-    return 1;
-  }
+  if (const int status = CheckInput(); status != 0) return status;
   OutputFile output;
   output.Keep(options_.input == "-" ? IdentifyDescriptor(0) : IdentifyFile(options_.input),
               "the input file");
-  if (!options_.response_template.empty()) {
-    if (!output.WriteWhole(options_.response_template, ResponseTemplate(), &error)) {
-      Message(error);
-      return 1;
-    }
+  if (!options_.response_template.empty() &&
+      !output.WriteWhole(options_.response_template, ResponseTemplate(), &error)) {
+    Message(error);
+    return 1;
   }
-  if (!writes) {
-    std::string out;
-    if (options_.explain) out += report_.Explanation();
-    if (options_.layers) out += LayerList();
-    WriteAll(1, out);
-    return 0;
+  return writes ? WriteDrawing(output) : WriteListings();
+}
+
+// The first pass spools the entities beside the output when a drawing is
+// to be written (note [spooled entities]).
+void PrepRun::StartSpool() {
+  const std::size_t slash = options_.output.rfind('/');
+  const std::string directory = options_.output == "-" || slash == std::string::npos
+                                    ? std::string(".")
+                                    : options_.output.substr(0, slash == 0 ? 1 : slash);
+  spooling_ = spool_.Open(options_.output == "-" ? std::string("/tmp") : directory);
+  if (spooling_) {
+    spool_writer_.set_crlf(options_.crlf);
+    spool_writer_.AttachDescriptor(spool_.descriptor());
   }
+}
+
+// After the first pass: an input that is no drawing is refused; each repair
+// is told, and under --strict stops the run before anything is written.
+int PrepRun::CheckInput() {
+  if (!reader_.looks_like_dxf()) {
+    Message(std::string(input_name_) + ": not a DXF file (" + reader_.not_dxf_reason() + ")");
+    return 1;
+  }
+  const std::string warnings = RepairWarnings(input_name_, reader_.stats(), report_);
+  WriteAll(2, warnings);
+  if (options_.strict && !warnings.empty()) {
+    Message(std::string(input_name_) + ": nothing written: the input needed the repairs above (--strict)");
+    return 1;
+  }
+  return 0;
+}
+
+int PrepRun::WriteListings() {
+  std::string out;
+  if (options_.explain) out += report_.Explanation();
+  if (options_.layers) out += LayerList();
+  WriteAll(1, out);
+  return 0;
+}
+
+int PrepRun::WriteDrawing(OutputFile& output) {
+  std::string error;
   if (!output.Open(options_.output, &error)) {
     Message(error);
     return 1;
@@ -174,26 +194,25 @@ int PrepRun::Run() {
   normalizer_.WriteFront(writer);
   // A spool that could not be written whole is no loss: the second pass
   // writes the entities instead.
-  if (spooling && normalizer_.spool_usable() && spool_writer.Flush()) {
-    if (!writer.Flush() || !spool.CopyTo(output.descriptor(), output.name(), &error)) {
-      output.Abandon();
-      Message(error.empty() ? output.name() + ": " + std::strerror(errno) : error);
-      return 1;
+  if (spooling_ && normalizer_.spool_usable() && spool_writer_.Flush()) {
+    if (!writer.Flush() || !spool_.CopyTo(output.descriptor(), output.name(), &error)) {
+      return Failed(output, error);
     }
   } else if (!normalizer_.WriteEntities(writer)) {
-    output.Abandon();
-    Message(reader_.error());
-    return 1;
+    return Failed(output, reader_.error());
   }
   Normalizer::WriteEnd(writer);
-  if (!writer.Flush() || !output.Commit(&error)) {
-    output.Abandon();
-    Message(error.empty() ? output.name() + ": " + std::strerror(errno) : error);
-    return 1;
-  }
+  if (!writer.Flush() || !output.Commit(&error)) return Failed(output, error);
   if (options_.report == ReportForm::kText) WriteAll(2, report_.Text());
   if (options_.report == ReportForm::kJson) WriteAll(2, report_.Json());
   return 0;
+}
+
+// A drawing that could not be written whole leaves nothing under its name.
+int PrepRun::Failed(OutputFile& output, const std::string& error) {
+  output.Abandon();
+  Message(error.empty() ? output.name() + ": " + std::strerror(errno) : error);
+  return 1;
 }
 
 }  // namespace

@@ -162,46 +162,42 @@ bool LenientReader::SkipBinaryTextRest() {
   }
 }
 
-bool LenientReader::NextBinary(SourcePair* pair) {
-  if (skip_line_rest_ && !SkipBinaryTextRest()) return false;
+// The group code: one byte (255 escapes a 2-byte code) or two, little-endian.
+bool LenientReader::BinaryCode(int* code) {
   const std::size_t width = static_cast<std::size_t>(code_width_);
   if (!Ensure(width)) return false;
   const auto* p = reinterpret_cast<const unsigned char*>(data_ + begin_);
-  int code = 0;
   if (width == 1 && p[0] == 255) {
     if (!Ensure(3)) return false;
     p = reinterpret_cast<const unsigned char*>(data_ + begin_);
-    code = p[1] | p[2] << 8;
+    *code = p[1] | p[2] << 8;
     begin_ += 3;
   } else {
-    code = width == 1 ? p[0] : p[0] | p[1] << 8;
+    *code = width == 1 ? p[0] : p[0] | p[1] << 8;
     begin_ += width;
   }
-  pair->code = code;
-  pair->line = pairs_ + 1;
+  return true;
+}
 
-  const ValueKind kind = KindOfCode(code);
-  if (kind == ValueKind::kText) {
-    std::string_view raw;
-    if (!BinaryText(&raw)) return false;
-    pair->text = DecodeText(raw);
-    return true;
+// A binary chunk: its length byte, then the bytes, as hex digits.
+bool LenientReader::BinaryChunk(std::string_view* text) {
+  if (!Ensure(1)) return false;
+  const std::size_t length = static_cast<unsigned char>(data_[begin_]);
+  if (!Ensure(1 + length)) return false;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  scratch_.resize(2 * length);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data_ + begin_ + 1);
+  for (std::size_t i = 0; i < length; ++i) {
+    scratch_[2 * i] = kHex[bytes[i] >> 4];
+    scratch_[2 * i + 1] = kHex[bytes[i] & 15];
   }
-  if (kind == ValueKind::kBinary) {
-    if (!Ensure(1)) return false;
-    const std::size_t length = static_cast<unsigned char>(data_[begin_]);
-    if (!Ensure(1 + length)) return false;
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    scratch_.resize(2 * length);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data_ + begin_ + 1);
-    for (std::size_t i = 0; i < length; ++i) {
-      scratch_[2 * i] = kHex[bytes[i] >> 4];
-      scratch_[2 * i + 1] = kHex[bytes[i] & 15];
-    }
-    begin_ += 1 + length;
-    pair->text = scratch_;
-    return true;
-  }
+  begin_ += 1 + length;
+  *text = scratch_;
+  return true;
+}
+
+// A number of the kind's fixed size, as the text an ASCII file would hold.
+bool LenientReader::BinaryNumber(ValueKind kind, std::string_view* text) {
   const std::size_t size = FixedSize(kind);
   if (!Ensure(size)) return false;
   const uint64_t bits = LittleEndian(reinterpret_cast<const unsigned char*>(data_ + begin_), static_cast<int>(size));
@@ -232,8 +228,25 @@ bool LenientReader::NextBinary(SourcePair* pair) {
       put = std::to_chars(first, last, static_cast<int64_t>(bits));
       break;
   }
-  pair->text = std::string_view(first, static_cast<std::size_t>(put.ptr - first));
+  *text = std::string_view(first, static_cast<std::size_t>(put.ptr - first));
   return true;
+}
+
+bool LenientReader::NextBinary(SourcePair* pair) {
+  if (skip_line_rest_ && !SkipBinaryTextRest()) return false;
+  int code = 0;
+  if (!BinaryCode(&code)) return false;
+  pair->code = code;
+  pair->line = pairs_ + 1;
+  const ValueKind kind = KindOfCode(code);
+  if (kind == ValueKind::kText) {
+    std::string_view raw;
+    if (!BinaryText(&raw)) return false;
+    pair->text = DecodeText(raw);
+    return true;
+  }
+  if (kind == ValueKind::kBinary) return BinaryChunk(&pair->text);
+  return BinaryNumber(kind, &pair->text);
 }
 
 }  // namespace orvin::prep

@@ -149,57 +149,61 @@ bool LenientReader::Open(const char* path, std::string* error) {
   if (S_ISREG(st.st_mode) && !is_stdin) {
     fd_ = fd;
     own_fd_ = true;
-  } else {
-    // note [spooled input]: a pipe, terminal or standard input cannot be read
-    // twice; its bytes go to an unnamed temporary file first, which the
-    // passes then read like any file and which disappears with the reader.
-    int spool = ::open(P_tmpdir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (spool < 0) {
-      char templ[] = P_tmpdir "/orvin-prep-XXXXXX";
-      spool = ::mkostemp(templ, O_CLOEXEC);
-      if (spool >= 0) ::unlink(templ);
-    }
-    if (spool < 0) {
-      SetError(error, name_, "cannot create a temporary file to hold the input");
-      if (!is_stdin) ::close(fd);
-      return false;
-    }
-    if (buffer_ == nullptr) buffer_ = static_cast<char*>(std::malloc(kBufferSize + kPadding));
-    bool ok = true;
-    for (;;) {
-      const ssize_t got = ::read(fd, buffer_, kBufferSize);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        SetError(error, name_, std::strerror(errno));
-        ok = false;
-        break;
-      }
-      if (got == 0) break;
-      for (ssize_t done = 0; done < got;) {
-        const ssize_t put = ::write(spool, buffer_ + done, static_cast<std::size_t>(got - done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-          SetError(error, name_, "cannot write the temporary copy of the input");
-          ok = false;
-          break;
-        }
-        done += put;
-      }
-      if (!ok) break;
-    }
-    if (!is_stdin) ::close(fd);
-    if (!ok) {
-      ::close(spool);
-      return false;
-    }
-    fd_ = spool;
-    own_fd_ = true;
+  } else if (!SpoolInput(fd, is_stdin, error)) {
+    return false;
   }
   if (buffer_ == nullptr) buffer_ = static_cast<char*>(std::malloc(kBufferSize + kPadding));
   if (!Start()) {
     *error = error_;
     return false;
   }
+  return true;
+}
+
+// note [spooled input]: a pipe, terminal or standard input cannot be read
+// twice; its bytes go to an unnamed temporary file first, which the passes
+// then read like any file and which disappears with the reader. Closes `fd`
+// unless it is standard input.
+bool LenientReader::SpoolInput(int fd, bool is_stdin, std::string* error) {
+  int spool = ::open(P_tmpdir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (spool < 0) {
+    char templ[] = P_tmpdir "/orvin-prep-XXXXXX";
+    spool = ::mkostemp(templ, O_CLOEXEC);
+    if (spool >= 0) ::unlink(templ);
+  }
+  if (spool < 0) {
+    SetError(error, name_, "cannot create a temporary file to hold the input");
+    if (!is_stdin) ::close(fd);
+    return false;
+  }
+  if (buffer_ == nullptr) buffer_ = static_cast<char*>(std::malloc(kBufferSize + kPadding));
+  bool ok = true;
+  while (ok) {
+    const ssize_t got = ::read(fd, buffer_, kBufferSize);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      SetError(error, name_, std::strerror(errno));
+      ok = false;
+    }
+    if (got <= 0) break;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(spool, buffer_ + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        SetError(error, name_, "cannot write the temporary copy of the input");
+        ok = false;
+        break;
+      }
+      done += put;
+    }
+  }
+  if (!is_stdin) ::close(fd);
+  if (!ok) {
+    ::close(spool);
+    return false;
+  }
+  fd_ = spool;
+  own_fd_ = true;
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "prep/read/text_decoder.h"
+#include "prep/read/value_kind.h"
 
 namespace orvin::prep {
 
@@ -90,6 +91,10 @@ class LenientReader {
   bool NextAscii(SourcePair* pair);
   bool NextBinary(SourcePair* pair);
   bool SkipBinaryTextRest();
+  bool BinaryCode(int* code);
+  bool BinaryChunk(std::string_view* text);
+  bool BinaryNumber(ValueKind kind, std::string_view* text);
+  bool SpoolInput(int fd, bool is_stdin, std::string* error);
   bool BinaryText(std::string_view* text);
   int DetectCodeWidth() const;
   bool Ensure(std::size_t bytes);
