@@ -11,8 +11,8 @@
 
 namespace orvin::prep {
 
-void TextArena::Grow(std::size_t need) {
-  std::size_t capacity = capacity_ == 0 ? 1024 : capacity_;
+void TextArena::Grow(std::size_t need, bool exact) {
+  std::size_t capacity = exact ? need : capacity_ == 0 ? 1024 : capacity_;
   while (capacity < need) capacity *= 2;
   std::unique_ptr<char[]> data(new char[capacity]);
   if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);

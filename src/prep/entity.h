@@ -52,9 +52,11 @@ class TextArena {
     size_ += text.size();
     return offset;
   }
+  /// Becomes a copy of `other`; a copy into an empty arena takes only the
+  /// room it needs (a block's pairs are copied once and kept).
   void Assign(const TextArena& other) {
     size_ = 0;
-    if (other.size_ > capacity_) Grow(other.size_);
+    if (other.size_ > capacity_) Grow(other.size_, capacity_ == 0);
     if (other.size_ != 0) std::memcpy(data_.get(), other.data_.get(), other.size_);
     size_ = other.size_;
   }
@@ -62,7 +64,7 @@ class TextArena {
   [[nodiscard]] const char* data() const { return data_.get(); }
 
  private:
-  void Grow(std::size_t need);
+  void Grow(std::size_t need, bool exact = false);
 
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -324,6 +325,46 @@ TEST(Outputs, GridsCountAgainstTheExpansionBound) {
     EXPECT_NE(report.Explanation().find("MINSERT cells 250001 to "), std::string::npos) << counts;
     EXPECT_EQ(Normalize(output), output) << counts;
   }
+}
+
+/// The x of each VERTEX in the ENTITIES section of `output`.
+std::vector<double> VertexXs(const std::string& output) {
+  std::vector<double> xs;
+  const std::string vertex = "  0\nVERTEX\n";
+  for (std::size_t at = output.find(vertex); at != std::string::npos; at = output.find(vertex, at + 1)) {
+    const std::size_t x = output.find(" 10\n", at);
+    xs.push_back(std::strtod(output.c_str() + x + 4, nullptr));
+  }
+  return xs;
+}
+
+// note [many spans]: a SPLINE of 5000 fit points along the x axis is written
+// through every second one (5000 / 4095 rounded up) and the last: 0, 2, ...,
+// 4998, 4999. One of 3000 control points (uniform knots, 2997 spans, within
+// the 4096 points) through its curve at each span's start and at its end:
+// 2998 points, where four a span would be 11989. The curve is never
+// flattened at four points a span.
+TEST(Outputs, SplinesOfManySpans) {
+  std::string fit = "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n70\n8\n71\n3\n";
+  for (int i = 0; i < 5000; ++i) fit += "11\n" + std::to_string(i) + "\n21\n0\n";
+  fit += "0\nENDSEC\n0\nEOF\n";
+  const std::string fitted = Normalize(fit);
+  ExpectSound("spline of 5000 fit points", fitted);
+  const std::vector<double> xs = VertexXs(fitted);
+  ASSERT_EQ(xs.size(), 2501u);
+  EXPECT_EQ(xs[1], 2.0);
+  EXPECT_EQ(xs[2499], 4998.0);
+  EXPECT_EQ(xs.back(), 4999.0);
+
+  std::string control = "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n70\n8\n71\n3\n";
+  for (int i = 0; i < 3000; ++i) control += "10\n" + std::to_string(i) + "\n20\n0\n";
+  control += "0\nENDSEC\n0\nEOF\n";
+  const std::string controlled = Normalize(control);
+  ExpectSound("spline of 3000 control points", controlled);
+  const std::vector<double> curve = VertexXs(controlled);
+  ASSERT_EQ(curve.size(), 2998u);
+  EXPECT_EQ(curve.front(), 0.0);
+  EXPECT_EQ(curve.back(), 2999.0);
 }
 
 // note [infinite reals]: an INSERT scaled by 1e300 would reach the records

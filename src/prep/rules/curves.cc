@@ -82,7 +82,54 @@ void EllipseRule(RuleContext& context, const Entity& entity) {
   EmitPoints(context, entity, Flat(points), full);
 }
 
-void SplineRule(RuleContext& context, const Entity& entity) {
+// note [many spans]: the flattening cuts each span of a spline in four at
+// the least, within a bound of kMaxSplinePoints points a curve; a spline of
+// more spans than a quarter of that (a SPLINE of 10^6 fit points) would
+// still take four points a span, and the memory of all of them. Such a curve
+// is written through points at its knots instead (its fit points, or the
+// curve at its knots), kMaxSplinePoints of them at most, evenly taken.
+constexpr std::size_t kMaxFlattenedSpans = geometry::kMaxSplinePoints / 4;
+
+/// Every k-th of `count` indices and the last: kMaxSplinePoints at most.
+std::size_t Stride(std::size_t count) {
+  const auto most = static_cast<std::size_t>(geometry::kMaxSplinePoints) - 1;
+  return count <= most ? 1 : (count + most - 1) / most;
+}
+
+/// The fit points of a spline of many spans: each k-th, and the last.
+std::vector<Vec3> FitPointsTaken(const std::vector<Vec3>& fit) {
+  std::vector<Vec3> points;
+  const std::size_t stride = Stride(fit.size());
+  for (std::size_t i = 0; i < fit.size(); i += stride) points.push_back(fit[i]);
+  if (!fit.empty() && (fit.size() - 1) % stride != 0) points.push_back(fit.back());
+  return points;
+}
+
+/// The spans of a repaired spline: knot intervals of its domain that are not empty.
+std::size_t SpanCount(const geometry::BSpline& s) {
+  std::size_t spans = 0;
+  for (std::size_t k = static_cast<std::size_t>(s.degree); k + 1 < s.knots.size() && k < s.control.size(); ++k) {
+    if (s.knots[k + 1] > s.knots[k]) ++spans;
+  }
+  return spans;
+}
+
+/// The curve of a spline of many spans at its knots: each k-th span's start, and the end.
+std::vector<Vec3> KnotPointsTaken(const geometry::BSpline& s) {
+  std::vector<double> starts;
+  for (std::size_t k = static_cast<std::size_t>(s.degree); k + 1 < s.knots.size() && k < s.control.size(); ++k) {
+    if (s.knots[k + 1] > s.knots[k]) starts.push_back(s.knots[k]);
+  }
+  std::vector<Vec3> points;
+  const std::size_t stride = Stride(starts.size() + 1);
+  for (std::size_t i = 0; i < starts.size(); i += stride) points.push_back(geometry::Evaluate(s, starts[i]));
+  points.push_back(geometry::Evaluate(s, geometry::DomainEnd(s)));
+  return points;
+}
+
+/// The points of the polyline that stands for a SPLINE, or false when it
+/// has no usable curve; `*many` when it has more spans than the flattening takes.
+bool SplinePoints(RuleContext& context, const Entity& entity, std::vector<Vec3>* points, bool* many) {
   geometry::BSpline spline;
   spline.degree = static_cast<int>(entity.IntOr(71, 3));
   spline.control = PointList(entity, 10);
@@ -90,29 +137,45 @@ void SplineRule(RuleContext& context, const Entity& entity) {
     if (entity.code(i) == 40) spline.knots.push_back(entity.RealOr(40, 0.0, i, i + 1));
     if (entity.code(i) == 41) spline.weights.push_back(entity.RealOr(41, 0.0, i, i + 1));
   }
-  bool usable = !spline.control.empty() && geometry::Repair(&spline);
   double size = SizeOf(spline.control);
-  if (spline.control.empty()) {
+  if (!spline.control.empty()) {
+    if (!geometry::Repair(&spline)) return false;
+    *many = SpanCount(spline) > kMaxFlattenedSpans;
+    if (*many) *points = KnotPointsTaken(spline);
+  } else {
     const std::vector<Vec3> fit = PointList(entity, 11);
+    size = SizeOf(fit);
+    *many = fit.size() > kMaxFlattenedSpans + 1;
+    if (*many) {
+      *points = FitPointsTaken(fit);
+      return true;
+    }
     const Vec3 start_tangent = PointOf(entity, 12);
     const Vec3 end_tangent = PointOf(entity, 13);
     const bool has_start = entity.Find(12) >= 0;
     const bool has_end = entity.Find(13) >= 0;
-    usable = geometry::InterpolateFitPoints(fit, has_start ? &start_tangent : nullptr,
-                                            has_end ? &end_tangent : nullptr, &spline);
-    size = SizeOf(fit);
+    if (!geometry::InterpolateFitPoints(fit, has_start ? &start_tangent : nullptr,
+                                        has_end ? &end_tangent : nullptr, &spline)) {
+      return false;
+    }
   }
-  if (!usable) {
+  if (!*many) geometry::FlattenBSpline(spline, ChordTolerance(context, size), points, kOwnSizeFloor);
+  return true;
+}
+
+void SplineRule(RuleContext& context, const Entity& entity) {
+  std::vector<Vec3> points;
+  bool many = false;
+  if (!SplinePoints(context, entity, &points, &many)) {
     context.report.Note(Rule::kSplines, entity.first_line(), "SPLINE without a usable curve",
                         "merges it into the entity before (or stops when it comes first)",
                         "drops it");
     return;
   }
-  context.report.Note(Rule::kSplines, entity.first_line(), "SPLINE",
+  context.report.Note(Rule::kSplines, entity.first_line(), many ? "SPLINE of more spans than 1024" : "SPLINE",
                       "merges it into the entity before (or stops when it comes first)",
-                      "writes a polyline within the chord tolerance");
-  std::vector<Vec3> points;
-  geometry::FlattenBSpline(spline, ChordTolerance(context, size), &points, kOwnSizeFloor);
+                      many ? "writes a polyline through 4096 of its points at the knots at most"
+                           : "writes a polyline within the chord tolerance");
   EmitPoints(context, entity, Flat(points), false);
 }
 
