@@ -14,6 +14,7 @@
 #   CALLGRIND=0       skip the callgrind run
 #   ORVIN_PREP        orvin-prep binary (default: the one built beside orvin)
 #   ORVIN_VIEW        orvin-view binary for the PNG row (default: beside orvin)
+# The HATCH drawings of gen_hatches.py are timed through orvin-prep too.
 set -euo pipefail
 export LC_ALL=C
 
@@ -135,6 +136,14 @@ print(f"         PNG range {ms(r['view_min_s'])} .. {ms(r['view_max_s'])}")
 EOF2
 else
   echo "view: no orvin-view at $view, or no 100 MB drawing; skipped"
+fi
+
+# orvin-prep on drawings of one HATCH each, of sizes whose boundary handling
+# once grew faster than linear (gen_hatches.py): each kind at a size and at
+# twice it; the ratio of the medians is 2 for linear growth.
+if [[ -x $prep ]]; then
+  echo
+  python3 "$bench_dir/measure_hatches.py" --prep "$prep" --work "$data/hatches" --runs "$runs"
 fi
 
 if [[ ${CALLGRIND:-1} != 0 ]]; then

@@ -69,6 +69,16 @@ TEST(PrepOptions, EnumeratedOptionsTakeTheirWords) {
   EXPECT_TRUE(parsed.options.strict);
   EXPECT_EQ(Parse({"--template-numbers", "order", "in.dxf"}).options.template_numbers, TemplateNumbers::kOrder);
   EXPECT_EQ(Parse({"in.dxf"}).options.template_numbers, TemplateNumbers::kZero);
+
+  parsed = Parse({"--fill-pieces=12", "--pattern-lines", "999999999", "--hatch-outline=drop", "in.dxf"});
+  ASSERT_EQ(parsed.outcome, ParseOutcome::kRun) << parsed.error;
+  EXPECT_EQ(parsed.options.rules.fill_pieces, 12u);
+  EXPECT_EQ(parsed.options.rules.pattern_lines, 999999999u);
+  EXPECT_FALSE(parsed.options.rules.hatch_outline);
+  parsed = Parse({"in.dxf"});
+  EXPECT_EQ(parsed.options.rules.fill_pieces, 2000u);
+  EXPECT_EQ(parsed.options.rules.pattern_lines, 100000u);
+  EXPECT_TRUE(parsed.options.rules.hatch_outline);
 }
 
 TEST(PrepOptions, HelpAndVersionGoBeforeTheChecksOfTheInput) {
@@ -103,6 +113,12 @@ TEST(PrepOptions, UsageErrorsSayWhatIsWrong) {
       {{"a.dxf", "--chord-tolerance=0"}, "--chord-tolerance takes a positive number, not 0"},
       {{"a.dxf", "--chord-tolerance=1mm"}, "--chord-tolerance takes a positive number, not 1mm"},
       {{"a.dxf", "--chord-tolerance=nan"}, "--chord-tolerance takes a positive number, not nan"},
+      {{"a.dxf", "--fill-pieces=0"}, "--fill-pieces takes a whole number from 1 to 999999999, not 0"},
+      {{"a.dxf", "--pattern-lines=1e5"},
+       "--pattern-lines takes a whole number from 1 to 999999999, not 1e5"},
+      {{"a.dxf", "--pattern-lines=1000000000"},
+       "--pattern-lines takes a whole number from 1 to 999999999, not 1000000000"},
+      {{"a.dxf", "--hatch-outline=no"}, "--hatch-outline takes keep or drop, not no"},
   };
   for (const auto& c : cases) {
     const Parsed parsed = Parse(c.words);

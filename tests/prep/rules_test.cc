@@ -79,6 +79,12 @@ RuleOptions KeepDimensions() {
   return options;
 }
 
+RuleOptions NoHatchOutline() {
+  RuleOptions options;
+  options.hatch_outline = false;
+  return options;
+}
+
 RuleOptions KeepPaperSpace() {
   RuleOptions options;
   options.keep_paper_space = true;
@@ -190,6 +196,28 @@ const RuleRow kRows[] = {
      "0 VERTEX|8 H|10 2|20 0|40 0|41 0|0 VERTEX|8 H|10 2|20 2|40 0|41 0|0 VERTEX|8 H|10 0|20 2|40 0|41 0|"
      "0 SEQEND|8 H#0 SOLID|8 H|10 0|20 0|11 2|21 0|12 0|22 2|13 2|23 2",
      "group codes: 1; hatches: 1"},
+    // --hatch-outline=drop: the fill alone.
+    {"HATCH",
+     "0 HATCH|8 H|10 0|20 0|30 0|2 SOLID|70 1|71 0|91 1|92 2|72 0|73 1|93 4|10 0|20 0|10 2|20 0|10 2|20 2|"
+     "10 0|20 2|97 0|75 0|76 1|98 0",
+     NoHatchOutline(), "0 SOLID|8 H|10 0|20 0|11 2|21 0|12 0|22 2|13 2|23 2", "group codes: 1; hatches: 1"},
+    // A pattern of lines 1 apart through (0, 0.5): two lines across the square.
+    {"HATCH",
+     "0 HATCH|8 H|10 0|20 0|30 0|2 _USER|70 0|71 0|91 1|92 2|72 0|73 1|93 4|10 0|20 0|10 2|20 0|10 2|20 2|"
+     "10 0|20 2|97 0|75 0|76 0|52 0|41 1|77 0|78 1|53 0|43 0|44 0.5|45 0|46 1|79 0|98 0",
+     {},
+     "0 POLYLINE|8 H|66 1|10 0|20 0|70 1|40 0|41 0|0 VERTEX|8 H|10 0|20 0|40 0|41 0|"
+     "0 VERTEX|8 H|10 2|20 0|40 0|41 0|0 VERTEX|8 H|10 2|20 2|40 0|41 0|0 VERTEX|8 H|10 0|20 2|40 0|41 0|"
+     "0 SEQEND|8 H#0 LINE|8 H|10 0|20 0.5|11 2|21 0.5#0 LINE|8 H|10 0|20 1.5|11 2|21 1.5",
+     "group codes: 1; hatches: 1"},
+    // A pattern named without its lines keeps the outline, with a note.
+    {"HATCH",
+     "0 HATCH|8 H|10 0|20 0|30 0|2 ANSI31|70 0|71 0|91 1|92 2|72 0|73 1|93 3|10 0|20 0|10 2|20 0|10 2|20 2|"
+     "97 0|75 0|76 1|52 0|41 1|77 0|78 0|98 0",
+     {},
+     "0 POLYLINE|8 H|66 1|10 0|20 0|70 1|40 0|41 0|0 VERTEX|8 H|10 0|20 0|40 0|41 0|"
+     "0 VERTEX|8 H|10 2|20 0|40 0|41 0|0 VERTEX|8 H|10 2|20 2|40 0|41 0|0 SEQEND|8 H",
+     "group codes: 1; hatches: 1; hatch outlines: 1"},
     // A solid MPOLYGON keeps its outline only.
     {"MPOLYGON",
      "0 MPOLYGON|8 H|10 0|20 0|30 0|2 SOLID|70 1|91 1|92 2|72 0|73 1|93 3|10 0|20 0|10 2|20 0|10 2|20 2|"
