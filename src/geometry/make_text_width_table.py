@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Writes text_width_table.inc: the advance widths of DejaVu Sans (a freely
 licensed sans-serif face, Debian package fonts-dejavu-core) in font units, one
-table of 256 a page for the pages of Unicode that drawings mostly use. A code
-point the face has no glyph for is 0 in its page. Run once; the output is
-checked in beside this script (needs python3-fonttools).
+table of 256 a page for the pages of Unicode that drawings mostly use, and
+the left and right side bearings (the blank between the advance and the ink;
+kNoInk for a glyph without any). A code point the face has no glyph for is 0
+in its page. Run once; the output is checked in beside this script (needs
+python3-fonttools).
 
     make_text_width_table.py [FONT.ttf] > text_width_table.inc
 """
@@ -41,18 +43,30 @@ def main(argv):
     out.write(f"constexpr int kPageCount = {len(PAGES)};\n")
     out.write("constexpr std::uint8_t kPageNumbers[kPageCount] = {"
               + ", ".join(f"0x{p:02X}" for p in PAGES) + "};\n")
-    out.write("constexpr std::uint16_t kPages[kPageCount][256] = {\n")
-    for page in PAGES:
-        out.write(f"  {{  // U+{page:02X}00\n")
-        row = []
-        for low in range(256):
-            name = cmap.get(page << 8 | low)
-            row.append(advances[name][0] if name else 0)
-        for i in range(0, 256, 16):
-            out.write("    " + ", ".join(f"{w:4d}" for w in row[i:i + 16])
-                      + ",\n")
-        out.write("  },\n")
-    out.write("};\n")
+    out.write("constexpr std::int16_t kNoInk = -32768;\n")
+
+    def metric(name, kind):
+        if kind == "advance":
+            return advances[name][0] if name else 0
+        glyph = glyphs[name] if name else None
+        if glyph is None or glyph.numberOfContours == 0:
+            return -32768
+        if kind == "left":
+            return glyph.xMin
+        return advances[name][0] - glyph.xMax
+
+    for array, kind, ctype in (("kPages", "advance", "std::uint16_t"),
+                               ("kLeftBearings", "left", "std::int16_t"),
+                               ("kRightBearings", "right", "std::int16_t")):
+        out.write(f"constexpr {ctype} {array}[kPageCount][256] = {{\n")
+        for page in PAGES:
+            out.write(f"  {{  // U+{page:02X}00\n")
+            row = [metric(cmap.get(page << 8 | low), kind) for low in range(256)]
+            for i in range(0, 256, 16):
+                out.write("    " + ", ".join(f"{w:6d}" for w in row[i:i + 16])
+                          + ",\n")
+            out.write("  },\n")
+        out.write("};\n")
 
 
 if __name__ == "__main__":

@@ -25,9 +25,9 @@ bool ReadsForward(Vec2 v) {
 
 JustifiedText JustifyText(const TextPlacement& p, std::string_view text) {
   JustifiedText out;
-  int horizontal = p.horizontal >= 0 && p.horizontal <= 5 ? p.horizontal : 0;
-  int vertical = p.vertical >= 0 && p.vertical <= 3 ? p.vertical : 0;
-  if (horizontal >= 3) vertical = 0;
+  int horizontal = p.horizontal;
+  int vertical = horizontal >= 3 ? 0 : p.vertical;
+  if (horizontal < 0 || horizontal > 5 || vertical < 0 || vertical > 3) horizontal = vertical = 0;
   const double width_factor = p.width_factor > 0.0 ? p.width_factor : 1.0;
   double height = p.height;
   double rotation = p.rotation;
@@ -41,18 +41,21 @@ JustifiedText JustifyText(const TextPlacement& p, std::string_view text) {
     if (length > 0.0 && std::isfinite(length)) {
       rotation = Degrees(std::atan2(along.y, along.x));
       anchor = Lerp(p.first, p.first + along, 0.5);
-      if (horizontal == 3) {
-        const double natural = TextWidth(text, height, 1.0);
-        if (natural > 0.0) height *= length / natural;
+      InkSpan ink = TextInk(text, height, 1.0);
+      if (horizontal == 3 && ink.right > ink.left) {
+        const double scale = length / (ink.right - ink.left);
+        height *= scale;
+        ink.left *= scale;
       }
-      width = length;
-      x = -0.5 * length;
+      width = TextWidth(text, height, 1.0);
+      x = -0.5 * length - ink.left;
     } else {
       anchor = p.first;
     }
   } else {
-    if (horizontal == 1 || horizontal == 4) x = -0.5 * width;
-    if (horizontal == 2) x = -width;
+    const InkSpan ink = TextInk(text, height, width_factor);
+    if (horizontal == 1 || horizontal == 4) x = -0.5 * (ink.left + ink.right);
+    if (horizontal == 2) x = -ink.right;
     if (horizontal == 4) {
       y = -0.5 * (1.0 - DescentRatio()) * height;
     } else if (vertical == 1) {
@@ -98,7 +101,6 @@ std::vector<PlacedText> PlaceRuns(const std::vector<TextRun>& runs, const Affine
   }
   placed.reserve(runs.size());
   for (const TextRun& run : runs) {
-    if (run.text.empty()) continue;
     PlacedText t;
     Vec2 start = run.start;
     Vec2 direction = ex;

@@ -46,15 +46,16 @@ struct JustifiedText {
 /// note [text justification]: the run of TEXT `text` (width by TextWidth) and
 /// its frame. The frame turns by the rotation about the alignment point and
 /// mirrors there (x for backward, y for upside down); in it the alignment
-/// point is the origin and the run starts left of it by 0, half or all of
-/// its width (72 = 0, 1 and 4, 2) and below it by 0, the descent, half or all
-/// of the height (73 = 0 to 3; 72 = 4 puts the point midway between the
-/// descent and the capitals). Aligned (3) and fit (5) run from 10 to 11
-/// along their direction, centred on the midpoint: fit keeps its height,
-/// aligned scales it so that the text, at width factor 1, is as long as the
-/// two points are apart (a record draws no width factor). A 72 outside 0-5,
-/// or a fit or aligned text whose points coincide, is a left one at 10; a 73
-/// outside 0-3 is 0; justified text without 11 aligns on 10.
+/// point is the origin and the text starts there (72 = 0) or its ink
+/// (TextInk) is centred on it or ends there (1 and 4, 2), its baseline 0, the descent,
+/// half or all of the height below it (73 = 0 to 3; 72 = 4 puts the point
+/// midway between the descent and the capitals). Aligned (3) and fit (5)
+/// take the direction from 10 to 11 and start their ink at 10: fit keeps its
+/// height, aligned scales it so that its ink, at width factor 1, reaches 11
+/// (a record draws no width factor). A 72 outside 0-5
+/// or a 73 outside 0-3 (with a 72 below 3), or a fit or aligned text whose
+/// points coincide, makes a left text at 10; justified text without 11
+/// aligns on 10.
 JustifiedText JustifyText(const TextPlacement& placement, std::string_view text);
 
 /// A text as the converter's record holds it: unmirrored, reading at
@@ -73,8 +74,8 @@ struct PlacedText {
 /// instead, reading left to right: either along its box the other way
 /// (then a line's runs swap their places about the middle of the line, so
 /// the line still reads in its order) or standing on its box's top edge,
-/// whichever of the two reads towards +x (towards +y when upright). Empty
-/// runs and runs whose box the map flattens give nothing.
+/// whichever of the two reads towards +x (towards +y when upright). A map
+/// that flattens the runs' boxes gives nothing.
 std::vector<PlacedText> PlaceRuns(const std::vector<TextRun>& runs, const Affine2& to_world);
 
 }  // namespace orvin::geometry

@@ -16,18 +16,26 @@ bool IsWide(char32_t c) {
          (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-int AdvanceUnits(char32_t c) {
+// The metrics of one character in font units.
+struct Glyph {
+  int advance;
+  int left;   // side bearings, kNoInk for a blank glyph
+  int right;
+};
+
+Glyph GlyphOf(char32_t c) {
   if (c <= 0xFFFF) {
     const auto page = static_cast<std::uint8_t>(c >> 8);
     for (int p = 0; p < kPageCount; ++p) {
       if (kPageNumbers[p] == page) {
-        const int units = kPages[p][c & 0xFF];
-        if (units != 0) return units;
+        const std::size_t low = c & 0xFF;
+        const int units = kPages[p][low];
+        if (units != 0) return {units, kLeftBearings[p][low], kRightBearings[p][low]};
         break;
       }
     }
   }
-  return IsWide(c) ? kEmUnits : kMissingUnits;
+  return {IsWide(c) ? kEmUnits : kMissingUnits, 0, 0};
 }
 
 int HexDigit(char c) {
@@ -83,7 +91,7 @@ char32_t Utf8(std::string_view text, std::size_t* i) {
 }  // namespace
 
 double AdvanceWidth(char32_t c) {
-  return static_cast<double>(AdvanceUnits(c)) / kCapUnits;
+  return static_cast<double>(GlyphOf(c).advance) / kCapUnits;
 }
 
 double DescentRatio() { return static_cast<double>(kDescentUnits) / kCapUnits; }
@@ -134,13 +142,35 @@ char32_t NextDrawnChar(std::string_view text, std::size_t* i) {
 }
 
 double TextWidth(std::string_view text, double height, double width_factor) {
-  int units = 0;
+  long units = 0;
   std::size_t i = 0;
   while (i < text.size()) {
     const char32_t c = NextDrawnChar(text, &i);
-    if (c != 0) units += AdvanceUnits(c);
+    if (c != 0) units += GlyphOf(c).advance;
   }
   return static_cast<double>(units) / kCapUnits * height * width_factor;
+}
+
+InkSpan TextInk(std::string_view text, double height, double width_factor) {
+  long pen = 0;
+  long left = 0;
+  long right = 0;
+  bool any = false;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char32_t c = NextDrawnChar(text, &i);
+    if (c == 0) continue;
+    const Glyph g = GlyphOf(c);
+    if (g.left != kNoInk) {
+      if (!any) left = pen + g.left;
+      right = pen + g.advance - g.right;
+      any = true;
+    }
+    pen += g.advance;
+  }
+  if (!any) right = pen;
+  const double scale = height * width_factor / kCapUnits;
+  return {static_cast<double>(left) * scale, static_cast<double>(right) * scale};
 }
 
 }  // namespace orvin::geometry

@@ -3,6 +3,7 @@
 // scaled so that a capital letter is the text's height, times the width
 // factor. A text's width is the sum of the advances of its characters as
 // drawn: UTF-8, the \U+XXXX and \M+nXXXX escapes and the %% codes decoded.
+// Its ink is narrower by the side bearings at its ends.
 #pragma once
 
 #include <cstddef>
@@ -29,5 +30,16 @@ char32_t NextDrawnChar(std::string_view text, std::size_t* i);
 /// The width of the TEXT string `text` drawn with capitals `height` high and
 /// the width factor `width_factor`.
 double TextWidth(std::string_view text, double height, double width_factor = 1.0);
+
+/// Where the ink of a text lies along its baseline, from its start.
+struct InkSpan {
+  double left = 0.0;
+  double right = 0.0;
+};
+
+/// The ink of `text` as TextWidth draws it: from the left edge of its first
+/// glyph that has ink to the right edge of its last (a glyph's advance less
+/// its side bearings). A text without ink spans its advance.
+InkSpan TextInk(std::string_view text, double height, double width_factor = 1.0);
 
 }  // namespace orvin::geometry

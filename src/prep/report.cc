@@ -12,7 +12,7 @@ constexpr const char* kRuleNames[] = {
     "lwpolylines",      "attribs",   "dropped kinds", "paper space",    "invisible",
     "not numbers",      "undefined blocks", "layers",
     "bulges",           "tapered segments", "meshes",    "spline frames",  "3dface edges",
-    "extrusions",       "ellipses",  "splines",     "mtext",           "hatches",
+    "extrusions",       "ellipses",  "splines",     "text placement", "mtext",     "hatches",
     "hatch outlines",   "leaders",          "multileaders", "image frames",
     "inserts",          "dimensions", "far-out coordinates",
 };

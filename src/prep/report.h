@@ -41,6 +41,7 @@ enum class Rule : int {
   kExtrusions,       // entities brought from their object coordinates
   kEllipses,         // ELLIPSEs as circles, arcs or polylines
   kSplines,          // SPLINEs as polylines
+  kTextPlacement,    // TEXTs resolved to the start of their baseline, unmirrored
   kMtext,            // MTEXTs as TEXT lines
   kHatches,          // HATCH boundaries as closed polylines
   kHatchOutlines,    // HATCH fills and patterns left as their outlines

@@ -102,7 +102,7 @@ EntityChecks Check(const Entity& entity) {
       if (!IsNumber(entity.text(i))) checks.other_not_numbers = true;
       if (i < head_end && code == 67 && checks.paper_space == 0) (void)ParseInt(entity.text(i), &checks.paper_space);
       if (i < head_end && code == 60 && checks.invisible == 0) (void)ParseInt(entity.text(i), &checks.invisible);
-    } else if (code != 999) {
+    } else if (code != 999 && code < 1000) {
       checks.dropped_codes = true;
     }
   }
@@ -196,11 +196,13 @@ void EntityAssembler::Feed(int code, std::string_view text, uint64_t line) {
   }
   if (entity_.empty()) return;  // pairs before the first entity
   // 102 {...} groups and extended data carry nothing the output keeps.
+  // note [mtext xdata]: but an MTEXT of releases 2000 to 2013 keeps its
+  // columns there; the rule reads them, and writes none of it.
   if (code == 102) {
     in_group_ = !text.empty() && text[0] == '{';
     return;
   }
-  if (in_group_ || code >= 1000) return;
+  if (in_group_ || (code >= 1000 && entity_.kind() != "MTEXT")) return;
   entity_.Add(code, text, line);
 }
 

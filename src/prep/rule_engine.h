@@ -117,8 +117,8 @@ struct RuleState {
   /// context's scratch is often the source they read.
   Entity rebuilt;  ///< a polyline rebuilt from its parts (EmitPolyline)
   Entity world;    ///< an entity brought to world coordinates
-  Entity turned;   ///< a TEXT brought to the world with its new rotation
   Entity made;     ///< a POLYLINE or LINE made for a curve (EmitPoints, EmitLine)
+  Entity text;     ///< an ATTRIB or ATTDEF as the TEXT it becomes
   /// The block expansions under way, innermost last: a block met again
   /// inside its own expansion contains itself.
   std::vector<const Block*> chain;

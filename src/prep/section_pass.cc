@@ -215,6 +215,7 @@ void SectionPass::TablePair(int code, std::string_view text, uint64_t line) {
 void SectionPass::BlockPair(int code, std::string_view text, uint64_t line) {
   if (code == 0) {
     in_group_ = false;
+    in_mtext_ = text == "MTEXT";
     if (text == "BLOCK") {
       if (block_open_) FinishBlock();
       block_open_ = true;
@@ -237,7 +238,7 @@ void SectionPass::BlockPair(int code, std::string_view text, uint64_t line) {
     in_group_ = !text.empty() && text[0] == '{';
     return;
   }
-  if (in_group_ || code >= 1000) return;
+  if (in_group_ || (code >= 1000 && !in_mtext_)) return;
   block_.pairs.Add(code, text, line);
 }
 

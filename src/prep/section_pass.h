@@ -72,6 +72,7 @@ class SectionPass {
   bool block_ended_ = false;
   Block block_;
   bool in_group_ = false;       // inside a 102 {...} group
+  bool in_mtext_ = false;       // the block's entity is an MTEXT (note [mtext xdata])
 };
 
 /// True for the tables the converter reads.

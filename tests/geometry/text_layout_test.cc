@@ -1,6 +1,7 @@
 // TEXT justification and the carrying of runs into the drawing, against
 // starts worked by hand. "HELLO" at height 1.493 is 6.728 wide in the width
-// model (6728 font units over the capital's 1493) and the descent is 0.426.
+// model (6728 font units over the capital's 1493), its ink from 0.201 (the
+// side bearing of H) to 6.613 (less that of O, 115), and the descent is 0.426.
 #include "geometry/text_layout.h"
 
 #include <cmath>
@@ -13,6 +14,9 @@ namespace {
 
 constexpr double kH = 1.493;
 constexpr double kW = 6.728;
+constexpr double kLeft = 0.201;
+constexpr double kRight = 6.613;
+constexpr double kMid = (kLeft + kRight) / 2;
 constexpr double kDescent = 0.426;
 constexpr double kTol = 1e-9;
 
@@ -42,18 +46,19 @@ TEST(TextLayoutTest, JustificationGivesTheBaselineStart) {
     const char* what;
   } cases[] = {
       {0, 0, 0, {1, 2}, "left: 10 itself, 11 unused"},
-      {1, 0, 0, {10 - kW / 2, 20}, "center"},
-      {2, 0, 0, {10 - kW, 20}, "right"},
+      {1, 0, 0, {10 - kMid, 20}, "center: the middle of the ink"},
+      {2, 0, 0, {10 - kRight, 20}, "right: the end of the ink"},
       {0, 1, 0, {10, 20 + kDescent}, "bottom left: the point under the descent"},
-      {1, 2, 0, {10 - kW / 2, 20 - kH / 2}, "middle center"},
-      {2, 3, 0, {10 - kW, 20 - kH}, "top right"},
+      {1, 2, 0, {10 - kMid, 20 - kH / 2}, "middle center"},
+      {2, 3, 0, {10 - kRight, 20 - kH}, "top right"},
       {0, 3, 0, {10, 20 - kH}, "top left"},
-      {4, 0, 0, {10 - kW / 2, 20 - (kH - kDescent) / 2}, "middle: between descent and capitals"},
-      {4, 3, 0, {10 - kW / 2, 20 - (kH - kDescent) / 2}, "middle ignores 73"},
-      {2, 0, 90, {10, 20 - kW}, "right, turned a quarter"},
-      {1, 3, 180, {10 + kW / 2, 20 + kH}, "top center, turned half"},
+      {4, 0, 0, {10 - kMid, 20 - (kH - kDescent) / 2}, "middle: between descent and capitals"},
+      {4, 3, 0, {10 - kMid, 20 - (kH - kDescent) / 2}, "middle ignores 73"},
+      {2, 0, 90, {10, 20 - kRight}, "right, turned a quarter"},
+      {1, 3, 180, {10 + kMid, 20 + kH}, "top center, turned half"},
       {7, 0, 0, {1, 2}, "unknown 72: left at 10"},
-      {0, 9, 0, {1, 2}, "unknown 73: baseline, so left at 10"},
+      {1, 9, 0, {1, 2}, "unknown 73: left at 10"},
+      {4, 9, 0, {10 - kMid, 20 - (kH - kDescent) / 2}, "73 does not count for middle"},
   };
   for (const Case& c : cases) {
     TextPlacement p;
@@ -75,22 +80,25 @@ TEST(TextLayoutTest, WidthFactorWidensTheBox) {
   p.height = kH;
   p.width_factor = 0.5;
   p.horizontal = 2;
-  ExpectPlaced(PlaceText(p), {10 - kW / 2, 0}, 0, kH, "right, half as wide");
+  ExpectPlaced(PlaceText(p), {10 - kRight / 2, 0}, 0, kH, "right, half as wide");
   p.has_second = false;
-  ExpectPlaced(PlaceText(p), {-kW / 2, 0}, 0, kH, "no 11: aligned on 10");
+  ExpectPlaced(PlaceText(p), {-kRight / 2, 0}, 0, kH, "no 11: aligned on 10");
 }
 
 TEST(TextLayoutTest, AlignedAndFitRunBetweenTheirPoints) {
+  // The ink starts at 10: the pen starts its left bearing before.
+  constexpr double kInk = kRight - kLeft;
   struct Case {
     int horizontal;
     Vec2 second;
     double rotation, height;
+    Vec2 start;
     const char* what;
   } cases[] = {
-      {3, {2 * kW + 1, 2}, 0, 2 * kH, "aligned twice the natural length: twice as tall"},
-      {3, {1, 2 + kW / 2}, 90, kH / 2, "aligned upwards, half the length"},
-      {5, {1, -3}, 270, kH, "fit keeps its height"},
-      {5, {1, 2}, 30, kH, "fit without length: left at 10 by 50"},
+      {3, {2 * kInk + 1, 2}, 0, 2 * kH, {1 - 2 * kLeft, 2}, "aligned over twice its ink: twice as tall"},
+      {3, {1, 2 + kInk / 2}, 90, kH / 2, {1, 2 - kLeft / 2}, "aligned upwards, half the length"},
+      {5, {1, -3}, 270, kH, {1, 2 + kLeft}, "fit keeps its height"},
+      {5, {1, 2}, 30, kH, {1, 2}, "fit without length: left at 10 by 50"},
   };
   for (const Case& c : cases) {
     TextPlacement p;
@@ -102,7 +110,7 @@ TEST(TextLayoutTest, AlignedAndFitRunBetweenTheirPoints) {
     p.width_factor = 0.7;  // aligned text is measured without it
     p.horizontal = c.horizontal;
     p.vertical = 3;        // ignored
-    ExpectPlaced(PlaceText(p), {1, 2}, c.rotation, c.height, c.what);
+    ExpectPlaced(PlaceText(p), c.start, c.rotation, c.height, c.what);
   }
 }
 

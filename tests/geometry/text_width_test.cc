@@ -47,6 +47,23 @@ TEST(TextWidthTest, SumsTheAdvancesScaledByHeightAndWidthFactor) {
   }
 }
 
+TEST(TextWidthTest, InkLeavesOutTheBearingsAtTheEnds) {
+  struct Case {
+    const char* text;
+    double left, right;  // font units
+  } cases[] = {
+      {"HELLO", 201, 6728 - 115},
+      {"  HE ", 651 + 651 + 201, 651 + 651 + 1540 + 1294 - 131},
+      {"   ", 0, 3 * 651},  // no ink: the advance
+      {"", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const InkSpan ink = TextInk(c.text, 2.0, 0.5);
+    EXPECT_NEAR(ink.left, c.left / kCap, 1e-12) << c.text;
+    EXPECT_NEAR(ink.right, c.right / kCap, 1e-12) << c.text;
+  }
+}
+
 TEST(TextWidthTest, DescentIsTheFootOfP) {
   EXPECT_NEAR(DescentRatio(), 426.0 / kCap, 1e-15);
   EXPECT_NEAR(AdvanceWidth('W'), 2025.0 / kCap, 1e-15);

@@ -12,6 +12,7 @@
 #include "geometry/arcs.h"
 #include "geometry/far_out.h"
 #include "prep/rules/curve_output.h"
+#include "prep/rules/text.h"
 
 namespace orvin::prep {
 
@@ -243,6 +244,12 @@ void TransformSink::Curve() {
 // baseline's stretch against it.
 void TransformSink::Text() {
   const std::size_t end = buffer_.NextPart(0);
+  geometry::PlacedText placed;
+  if (buffer_.kind() == "TEXT") {
+    // Unmirrored over its mapped box: the text rules wrote it from the start
+    // of its baseline.
+    if (!MapPlacedText(buffer_, end, plane_, &placed)) return;
+  }
   const double rotation = buffer_.RealOr(50, 0.0, 0, end);
   const Vec2 along = geometry::ApplyLinear(plane_, Direction(rotation));
   const Vec2 up = geometry::ApplyLinear(plane_, Direction(rotation + 90.0));
@@ -256,6 +263,14 @@ void TransformSink::Text() {
   const long width = buffer_.Find(41, 0, end);
   if (width >= 0 && !similar_ && rise > 0.0) {
     SetComputed(buffer_, static_cast<std::size_t>(width), buffer_.RealOr(41, 1.0, 0, end) * length / rise);
+  }
+  if (buffer_.kind() == "TEXT") {
+    const long x = buffer_.Find(10, 0, end);
+    const long y = buffer_.Find(20, 0, end);
+    if (x >= 0) SetComputed(buffer_, static_cast<std::size_t>(x), placed.start.x);
+    if (y >= 0) SetComputed(buffer_, static_cast<std::size_t>(y), placed.start.y);
+    if (height >= 0) SetComputed(buffer_, static_cast<std::size_t>(height), placed.height);
+    if (angle >= 0) SetComputed(buffer_, static_cast<std::size_t>(angle), placed.rotation);
   }
   out_.Emit(buffer_);
 }

@@ -1,12 +1,11 @@
-// CIRCLE, ARC, TEXT, SOLID and TRACE in object coordinates. The converter
-// reads every coordinate as a world one, so an entity with an extrusion
-// other than (0,0,1) is brought to the world first. Extrusion (0,0,-1) is
-// a mirror in x, done exactly: x negated, arc angles a and b become 180 - b
-// and 180 - a, a text's direction r becomes 180 - r and its characters run
-// backwards. Any other extrusion goes through the arbitrary-axis
-// algorithm: points are mapped (and seen from above), and circles and arcs,
-// which no longer look like circles, become polylines. The world entity
-// then takes the rule of its kind.
+// CIRCLE, ARC, SOLID and TRACE in object coordinates (TEXT's are the text
+// rules'). The converter reads every coordinate as a world one, so an entity
+// with an extrusion other than (0,0,1) is brought to the world first.
+// Extrusion (0,0,-1) is a mirror in x, done exactly: x negated, arc angles a
+// and b become 180 - b and 180 - a. Any other extrusion goes through the
+// arbitrary-axis algorithm: points are mapped (and seen from above), and
+// circles and arcs, which no longer look like circles, become polylines. The
+// world entity then takes the rule of its kind.
 
 #include <cmath>
 #include <numbers>
@@ -140,36 +139,6 @@ void ArcRule(RuleContext& context, const Entity& entity, EntityRule world_rule) 
                 false);
 }
 
-void TextRule(RuleContext& context, const Entity& entity, EntityRule world_rule) {
-  const Vec3 extrusion = ExtrusionOf(entity);
-  if (geometry::IsWorldExtrusion(extrusion)) return world_rule(context, entity);
-  const bool down = geometry::IsDownExtrusion(extrusion);
-  NoteExtrusion(context, entity, down);
-  const double rotation = entity.RealOr(50, 0.0);
-  double world_rotation;
-  if (down) {
-    world_rotation = geometry::NormalizeDegrees(180.0 - rotation);
-  } else {
-    const geometry::CosSin cs = geometry::CosSinDegrees(rotation);
-    const Vec3 direction = geometry::ApplyLinear(geometry::OcsToWorld(extrusion), Vec3{cs.cos, cs.sin, 0.0});
-    world_rotation = direction.x == 0.0 && direction.y == 0.0
-                         ? 0.0
-                         : geometry::NormalizeDegrees(geometry::Degrees(std::atan2(direction.y, direction.x)));
-  }
-  const Entity& mapped = down ? Mirrored(context, entity, {10, 11}) : Mapped(context, entity, extrusion, {10, 11});
-  // The copy gets its rotation (and, mirrored, its backward flag).
-  Entity& world = context.state.turned;
-  world.Clear();
-  for (std::size_t i = 0; i < mapped.size(); ++i) {
-    const int code = mapped.code(i);
-    if (code == 50 || (down && code == 71)) continue;
-    world.Add(code, mapped.text(i), mapped.line(i));
-  }
-  world.AddReal(50, world_rotation);
-  if (down) world.AddInt(71, entity.IntOr(71, 0) ^ 2);
-  world_rule(context, world);
-}
-
 void CornersRule(RuleContext& context, const Entity& entity, EntityRule world_rule) {
   const Vec3 extrusion = ExtrusionOf(entity);
   if (geometry::IsWorldExtrusion(extrusion)) return world_rule(context, entity);
@@ -184,7 +153,6 @@ void CornersRule(RuleContext& context, const Entity& entity, EntityRule world_ru
 void RegisterExtrusionRules(RuleTable& table) {
   table.Wrap("CIRCLE", CircleRule);
   table.Wrap("ARC", ArcRule);
-  table.Wrap("TEXT", TextRule);
   table.Wrap("SOLID", CornersRule);
   table.Wrap("TRACE", CornersRule);
 }

@@ -77,7 +77,11 @@ void EmitAttrib(RuleContext& context, const Entity& entity, std::size_t part, st
     MovePoint(out, 10, 1, offset);
     MovePoint(out, 11, 1, offset);
   }
-  context.out.Emit(out);
+  if (mode == AttribMode::kNote) return context.out.Emit(out);
+  // The TEXT rule places it by its justification.
+  Entity& text = context.state.text;
+  text.CopyFrom(out);
+  context.rules.Find("TEXT")->Apply(context, text);
 }
 
 /// The values of an INSERT's placement.

@@ -11,7 +11,8 @@ namespace orvin::prep {
 void RegisterLineRules(RuleTable& table);
 /// CIRCLE, ARC, ELLIPSE and SPLINE (rules/curves.cc).
 void RegisterCurveRules(RuleTable& table);
-/// TEXT, SHAPE, ATTDEF and MTEXT (rules/text.cc).
+/// TEXT, SHAPE, ATTDEF and MTEXT placed where the drawing puts them, TEXT
+/// in object coordinates too (rules/text.cc).
 void RegisterTextRules(RuleTable& table);
 /// SOLID, TRACE and 3DFACE, with a 3DFACE's invisible edges (rules/faces.cc).
 void RegisterFaceRules(RuleTable& table);
@@ -30,7 +31,7 @@ void RegisterMeshAndImageRules(RuleTable& table);
 void RegisterInsertRules(RuleTable& table);
 /// The dimensions (rules/dimensions.cc).
 void RegisterDimensionRules(RuleTable& table);
-/// CIRCLE, ARC, TEXT, SOLID and TRACE in object coordinates, wrapped
+/// CIRCLE, ARC, SOLID and TRACE in object coordinates, wrapped
 /// around their world rules (rules/extrusions.cc).
 void RegisterExtrusionRules(RuleTable& table);
 /// The kinds that nothing finite, 2D and in model space stands for
