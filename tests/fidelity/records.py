@@ -51,6 +51,23 @@ class _Placement:
                           ex, fy, self.scale * abs(s))
 
 
+class TextRecord:
+    """A "t" record placed in the main drawing: its start (x, y) and reading
+    direction (a unit vector) in DXF units, its height in DXF units times the
+    text factor, and the string of the "s" records after it, as written."""
+
+    def __init__(self, place, x, y, height, degrees):
+        self.x, self.y = place.apply(x, y)
+        r = math.radians(degrees)
+        dx, dy = math.cos(r), math.sin(r)
+        ux = place.a * dx + place.b * dy
+        uy = place.c * dx + place.d * dy
+        n = math.hypot(ux, uy) or 1.0
+        self.direction = (ux / n, uy / n)
+        self.height = height * place.scale * UNITS
+        self.text = ""
+
+
 class RecordReader:
     """Reads a main drawing and the files it places."""
 
@@ -63,6 +80,7 @@ class RecordReader:
         self.notes = []
         self._missing = set()
         self._cache = {}
+        self.texts = []        # TextRecord, in the order written
 
     def read(self, main_path):
         self.directory = os.path.dirname(os.path.abspath(main_path))
@@ -105,6 +123,11 @@ class RecordReader:
             g.add_point(*place.apply(float(fields[2]), float(fields[3])))
         elif kind == "t":
             g.add_point(*place.apply(float(fields[2]), float(fields[3])))
+            self.texts.append(TextRecord(place, *(float(v) for v in fields[2:6])))
+        elif kind == "s":
+            # "s 1 MORE 0 #CHUNK": the chunk is the rest of the line.
+            if self.texts and line.startswith("s ") and "#" in line:
+                self.texts[-1].text += line[line.index("#") + 1:]
         elif kind == "c":
             cx, cy, px, py = (float(v) for v in fields[2:6])
             r = math.hypot(px - cx, py - cy)
@@ -121,7 +144,7 @@ class RecordReader:
             self._arc(place, cx, cy, r, start, sweep)
         elif kind == "m":
             self._place(line, place, depth, chain)
-        elif kind in "sf":
+        elif kind == "f":
             return
         else:
             raise ValueError(line)
