@@ -67,6 +67,14 @@ Affine2 PlaneOf(Vec3 extrusion, double z) {
   return plane;
 }
 
+/// note [snapped starts]: a computed coordinate within a trillionth of
+/// `scale` (the size of the numbers it was computed from) of zero is zero:
+/// sums such as top - height - pitch of a box that is height + pitch tall
+/// leave a last bit, which twelve digits would write as -2.22044604925e-16.
+double Snapped(double value, double scale) {
+  return std::abs(value) <= 1e-12 * scale ? 0.0 : value;
+}
+
 /// Sets real pair `code` of `out` (appended when absent) to `value`, keeping
 /// its text when it holds that value already.
 void SetReal(Entity& out, int code, double value) {
@@ -132,8 +140,10 @@ void TextRule(RuleContext& context, const Entity& entity) {
       StartOutput(out, "TEXT", entity, 0, end, {},
                   {11, 21, 31, 71, 72, 73, 210, 220, 230, world ? 11 : 30, stretched ? 41 : 11});
   const geometry::PlacedText& t = placed.front();
-  SetReal(out, 10, t.start.x);
-  SetReal(out, 20, t.start.y);
+  const double scale = std::abs(p.first.x) + std::abs(p.first.y) + std::abs(p.second.x) +
+                       std::abs(p.second.y) + justified.run.width + std::abs(p.height);
+  SetReal(out, 10, Snapped(t.start.x, scale));
+  SetReal(out, 20, Snapped(t.start.y, scale));
   SetReal(out, 40, t.height);
   SetReal(out, 50, t.rotation);
   NoteDefaults(context, entity, 0, layer, AddDefaults(out, 2, {{1, ""}}));
@@ -287,12 +297,16 @@ void MtextRule(RuleContext& context, const Entity& entity) {
                       "merges it into the entity before (or stops when it comes first)",
                       "writes a TEXT per run of its layout");
   const long style = entity.Find(7, 0, own);
+  const Affine2 frame = FrameOf(entity, own);
+  double scale = std::abs(frame.c) + std::abs(frame.f) + std::abs(shape.height) +
+                 std::abs(shape.reference_width);
+  for (const geometry::PlacedText& t : placed) scale += t.height;
   Entity& out = context.scratch;
   for (const geometry::PlacedText& t : placed) {
     out.Clear();
     StartLike(out, "TEXT", entity, 0, own);
-    AddComputedReal(out, 10, t.start.x);
-    AddComputedReal(out, 20, t.start.y);
+    AddComputedReal(out, 10, Snapped(t.start.x, scale));
+    AddComputedReal(out, 20, Snapped(t.start.y, scale));
     AddComputedReal(out, 40, t.height);
     AddComputedReal(out, 50, t.rotation);
     out.Add(1, t.text);
