@@ -40,6 +40,7 @@ import tempfile
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import bounds  # noqa: E402
 import run  # noqa: E402  (the conversion)
 
 SKIP = 77
@@ -290,6 +291,9 @@ def compare(source, main_drawing):
 
 def check(source, orvin, prep, bound, verbose):
     name = os.path.basename(source)
+    refused = bounds.KNOWN.get(name, bounds.Bound()).refused
+    if prep and refused:
+        return run.refusal(source, prep, refused)
     bound = text_bounds.get(name, (bound, ""))
     scratch = tempfile.mkdtemp(prefix="orvin-texts-")
     try:

@@ -116,8 +116,9 @@ const RuleRow kRows[] = {
      "explicit defaults: 1"},
     {"SHAPE", "0 SHAPE|8 A|2 S1|10 1|20 1", {}, "0 SHAPE|8 A|2 S1|10 1|20 1|40 1|50 0",
      "explicit defaults: 1"},
-    {"ATTDEF", "0 ATTDEF|10 1|20 1|40 1|1 v|2 TAG", {}, "0 ATTDEF|8 0|10 1|20 1|40 1|1 v|2 TAG",
-     "explicit defaults: 1"},
+    // An ATTDEF outside blocks shows its tag as TEXT.
+    {"ATTDEF", "0 ATTDEF|10 1|20 1|40 1|1 v|2 TAG", {}, "0 TEXT|8 0|10 1|20 1|40 1|1 TAG|50 0",
+     "explicit defaults: 2; attribs: 1"},
     // A fourth corner repeats the third, in x, y and (when there is one) z.
     {"SOLID", "0 SOLID|8 A|10 0|20 0|11 1|21 0|12 0|22 1", {},
      "0 SOLID|8 A|10 0|20 0|11 1|21 0|12 0|22 1|13 0|23 1", "explicit defaults: 1"},
@@ -141,8 +142,11 @@ const RuleRow kRows[] = {
      "group codes: 1; extrusions: 1"},
     {"ARC", "0 ARC|8 A|10 2|20 0|40 1|50 10|51 80|230 -1", {}, "0 ARC|8 A|10 -2|20 0|40 1|50 100|51 170",
      "group codes: 1; extrusions: 1"},
+    // Centred on 11, an empty TEXT starts there, at x = -3 seen from below;
+    // it reads mirrored at 150 degrees there, so unmirrored at 330.
     {"TEXT", "0 TEXT|8 T|10 1|20 2|11 3|21 4|40 2|50 30|72 1|230 -1", {},
-     "0 TEXT|8 T|10 -1|20 2|11 -3|21 4|40 2|72 1|50 150|71 2|1 ", "group codes: 1; explicit defaults: 1; extrusions: 1"},
+     "0 TEXT|8 T|10 -3|20 4|40 2|50 330|1 ",
+     "group codes: 1; explicit defaults: 1; extrusions: 1; text placement: 1"},
     {"SOLID", "0 SOLID|8 A|10 1|20 0|11 2|21 0|12 1|22 1|13 2|23 1|230 -1", {},
      "0 SOLID|8 A|10 -1|20 0|11 -2|21 0|12 -1|22 1|13 -2|23 1",
      "group codes: 1; extrusions: 1"},

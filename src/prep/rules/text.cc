@@ -171,7 +171,7 @@ void AttdefRule(RuleContext& context, const Entity& entity) {
   Entity& text = context.state.text;
   text.Clear();
   // Its tag is what it shows; the vertical alignment moves from 74 to 73.
-  (void)StartOutput(text, "TEXT", entity, 0, end, {}, {1, 2, 3, 70, 73, 74});
+  NoteDefaults(context, entity, 0, StartOutput(text, "TEXT", entity, 0, end, {}, {1, 2, 3, 70, 73, 74}), 0);
   text.Add(1, entity.TextOr(2, "", 0, end));
   const long vertical = entity.Find(74, 0, end);
   if (vertical >= 0) text.Add(73, entity.text(static_cast<std::size_t>(vertical)));
