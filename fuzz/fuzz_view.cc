@@ -1,9 +1,10 @@
 // Fuzz target of orvin-view: record text in, every back end drawn, no file
 // touched. The input is the main drawing followed by any number of further
 // files, each after a line "@@NAME" that gives its name, so that placements,
-// nesting and cycles are reachable. Each input is drawn as SVG (into a
-// discarded output), its extent found, and then drawn as a small PNG through
-// the drawing thread.
+// nesting and cycles are reachable; a file "names" holds the layer names
+// lines of --names. Each input is drawn as SVG (into a discarded output,
+// through a path buffer small enough to spool), its extent found, and then
+// drawn as a small PNG through the drawing thread.
 
 #include <cstdint>
 #include <map>
@@ -49,6 +50,13 @@ class MemoryFiles final : public orvin::view::RecordFiles {
     reader.OpenBytes(found->second);
     return true;
   }
+  /// The layer names of the file "names", as --names reads them.
+  void ReadNames(orvin::view::LayerStyles& styles) {
+    LineReader reader;
+    if (!Open("./names", reader)) return;
+    std::string_view line;
+    while (reader.Next(line)) (void)styles.AddNameLine(line);
+  }
 
  private:
   std::map<std::string, std::string> files_;
@@ -65,13 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // Placements multiply: a few lines can stand for a huge drawing.
   options.max_records = 20000;
 
-  orvin::view::SvgCanvas svg;
+  orvin::view::LayerStyles styles;
+  files.ReadNames(styles);
+  orvin::view::SvgCanvas svg(4096);
   orvin::view::DrawingWalker walker(files, options, svg);
   if (!walker.Draw("./main.orv")) return 0;
   orvin::OutputFile discard;
   discard.AttachDescriptor(-1);
   const orvin::view::Box view = orvin::view::ViewOfExtent(svg.extent());
-  const orvin::view::LayerStyles styles;
   const orvin::view::Legend legend =
       orvin::view::MakeLegend("main.orv", walker.stats(), options.layers, styles);
   orvin::view::WriteSvgDocument(discard, svg, legend, view, 64, 48);

@@ -28,7 +28,7 @@ void AppendNumber(std::string& out, double value);
 class SvgCanvas final : public Canvas {
  public:
   /// The path data held in memory by default, in bytes.
-  static constexpr std::size_t kMemoryBound = std::size_t{32} << 20;
+  static constexpr std::size_t kMemoryBound = std::size_t{16} << 20;
 
   explicit SvgCanvas(std::size_t memory_bound = kMemoryBound) : parts_(memory_bound) {}
 

@@ -4,6 +4,8 @@
 // extent with 5 % of its larger side around it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "view_test_support.h"
 
 namespace orvin::view::testing {
@@ -233,6 +235,60 @@ TEST(SvgTest, DamagedLinesAreCountedAndSkipped) {
   const ViewResult placed = dir.Run({"@/PLACES", "--bbox", "0,0,1,1"});
   ASSERT_EQ(placed.status, 0) << placed.err;
   EXPECT_EQ(placed.err, "orvin-view: warning: BLK: 1 line is not a record, the first at line 2: bad\n");
+}
+
+// Placements that nest 5 deep, 100 to a level, stand for 10^10 lines: the
+// walk stops at --max-records, with a warning, having drawn the records
+// before it in their order (about 100 lines to each placement of the last
+// level's file).
+TEST(SvgTest, NestedPlacementsStopAtTheRecordBound) {
+  RecordDir dir;
+  // main places L1 100 times, L1 places L2 100 times, ..., L5 holds 100 lines.
+  auto places = [](const std::string& name) {
+    std::string records;
+    for (int i = 0; i < 100; ++i) {
+      records += "m 0 " + std::to_string(i * 10) + " 0 0.01 0 0 " + name + " 0 0 0. 0\n";
+    }
+    return records;
+  };
+  dir.Add("main.orv", places("L1"));
+  for (int level = 1; level <= 4; ++level) {
+    dir.Add("L" + std::to_string(level), places("L" + std::to_string(level + 1)));
+  }
+  std::string lines;
+  for (int i = 0; i < 100; ++i) {
+    lines += "l 1 " + std::to_string(i) + " 0 " + std::to_string(i) + " 100 0 0\n";
+  }
+  dir.Add("L5", lines);
+  const ViewResult result = dir.Run({"@/main.orv", "--max-records", "100000", "--bbox", "0,0,1,1"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "orvin-view: warning: more than 100000 records to draw with the placements "
+            "(--max-records): the rest is not drawn\n");
+  const std::string drawing = DrawingElement(result.output);
+  const auto segments = std::count(drawing.begin(), drawing.end(), 'L');
+  EXPECT_LE(segments, 100000);
+  EXPECT_GE(segments, 98000);
+}
+
+// Each of 100,000 placements names a block file of its own that is missing:
+// every name is listed once, in the order met, and each counted once.
+TEST(SvgTest, ManyMissingNamesAreListedOnce) {
+  RecordDir dir;
+  std::string main;
+  for (int i = 0; i < 100000; ++i) main += "m 0 0 0 1 0 0 N" + std::to_string(i) + " 0 0 0. 0\n";
+  main += "m 0 0 0 1 0 0 N7 0 0 0. 0\n";
+  dir.Add("main.orv", main);
+  const ViewResult result = dir.Run({"@/main.orv", "--bbox", "0,0,1,1"});
+  ASSERT_EQ(result.status, 0);
+  const std::size_t title = result.output.find("<title>missing: N0, N1, N2, ");
+  ASSERT_NE(title, std::string::npos);
+  const std::size_t end = result.output.find("</title>", title);
+  const std::string names = result.output.substr(title, end - title);
+  EXPECT_EQ(std::count(names.begin(), names.end(), ','), 99999);
+  EXPECT_NE(names.find(", N99999"), std::string::npos);
+  EXPECT_NE(result.err.find("no file for N7 (2 placements)"), std::string::npos);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 100000);
 }
 
 }  // namespace
