@@ -327,6 +327,36 @@ TEST(Outputs, GridsCountAgainstTheExpansionBound) {
   }
 }
 
+// note [fill budget]: a square with a square hole takes four SOLIDs. Before
+// 32,765 SOLIDs of the drawing's own they would make 32,769, past what the
+// converter numbers: the hatch keeps its outline, though it comes first;
+// before 32,763 they fit exactly.
+TEST(Outputs, FillsWithinTheSolidNumbers) {
+  const std::string hatch =
+      "0\nHATCH\n8\nH\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n2\n"
+      "92\n3\n72\n0\n73\n1\n93\n4\n10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n10\n10\n0\n20\n10\n97\n0\n"
+      "92\n2\n72\n0\n73\n1\n93\n4\n10\n3\n20\n3\n10\n7\n20\n3\n10\n7\n20\n7\n10\n3\n20\n7\n97\n0\n"
+      "75\n0\n76\n1\n98\n0\n";
+  const std::string solid = "0\nSOLID\n8\nS\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n1\n23\n1\n";
+  for (const uint64_t own : {32765u, 32763u}) {
+    std::string input = "0\nSECTION\n2\nENTITIES\n" + hatch;
+    for (uint64_t k = 0; k < own; ++k) input += solid;
+    input += "0\nENDSEC\n0\nEOF\n";
+    Report report;
+    report.set_explaining(true);
+    std::string output;
+    std::string error;
+    ASSERT_EQ(NormalizeText(input, {}, false, &output, &report, &error), NormalizeStatus::kWritten) << error;
+    const bool fits = own + 4 <= 32767;
+    EXPECT_EQ(CountEntities(output, "SOLID"), own + (fits ? 4 : 0)) << own;
+    EXPECT_EQ(report.count(Rule::kHatchOutlines), fits ? 0u : 1u) << own;
+    EXPECT_EQ(report.Explanation().find("past the 32,767 SOLIDs") != std::string::npos, !fits) << own;
+    if (!fits) {
+      EXPECT_EQ(Normalize(output), output);
+    }
+  }
+}
+
 /// The x of each VERTEX in the ENTITIES section of `output`.
 std::vector<double> VertexXs(const std::string& output) {
   std::vector<double> xs;

@@ -148,10 +148,11 @@ bool ReadEdgePath(RuleContext& context, PairCursor& in, std::vector<Vec2>* loop)
 // note [fill budget]: the converter numbers the SOLID files of a drawing
 // with a 16-bit counter, so the drawing's SOLIDs (its own, LEADER
 // arrowheads) and the pieces of its fills stay within 32,767 together.
-// The analysis counts the drawing's own as it goes; a later pass knows
-// them all and takes each fill, in the order of writing, while the
-// pieces so far and its own still fit. Writing a fill or a pattern reads
-// the extents, so such a drawing is always written by a later pass.
+// The analysis counts the drawing's own; only the pass that writes knows
+// them all, so it takes each fill, in the order of writing, while the
+// pieces so far and the drawing's own still fit, and tells of a fill it
+// refuses itself (the report counts in the analysis only). Writing a fill
+// reads the extents, so such a drawing is always written by that pass.
 constexpr uint64_t kSolidFiles = 32767;
 // The LINEs and POINTs of all hatch patterns of one drawing.
 constexpr uint64_t kDrawingPatternLines = 2000000;
@@ -265,10 +266,13 @@ bool FillPieces(RuleContext& context, const Entity& entity, const std::vector<st
   // note [fill budget]
   (void)context.UsedExtents();
   RuleState& state = context.state;
-  const uint64_t own = context.pass == Pass::kAnalysis ? state.solids[pass]
-                                                        : state.solids[static_cast<int>(Pass::kAnalysis)];
-  if (own + state.fill_pieces[pass] + pieces->size() > kSolidFiles) {
+  const uint64_t own = state.solids[static_cast<int>(Pass::kAnalysis)];
+  if (context.pass == Pass::kWrite && own + state.fill_pieces[pass] + pieces->size() > kSolidFiles) {
+    const bool counting = context.report.counting();
+    context.report.set_counting(true);
     NoteOutline(context, entity, "solid fill past the 32,767 SOLIDs that orvin can number");
+    context.report.set_counting(counting);
+    pieces->clear();
     return false;
   }
   state.fill_pieces[pass] += pieces->size();
