@@ -67,6 +67,8 @@ constexpr ListLoops BuildListLoops() {
 }
 
 constexpr ListLoops kListLoops = BuildListLoops();
+static_assert(kParseTerminalCount == kTerminalCount && grammar::TerminalIndex(K_DIMENSION) == TokenIndex(K_DIMENSION),
+              "yylexWhile() indexes the loops as the tables do");
 
 /// A trace line under construction; no allocation, no stdio.
 class TraceLine {
@@ -155,9 +157,9 @@ int16_t Parser::Parse() {
       read();
       int terminal = grammar::TerminalIndex(lookahead);
       if (!parser_trace_) {
-        while (terminal >= 0 && kListLoops.loop[state][terminal]) {
-          lookahead = -1;
-          read();
+        if (terminal >= 0 && kListLoops.loop[state][terminal]) {
+          const int16_t token = tokens_.yylexWhile(kListLoops.loop[state]);
+          lookahead = token < 0 ? int16_t{0} : token;
           terminal = grammar::TerminalIndex(lookahead);
         }
       }

@@ -243,6 +243,48 @@ int16_t ParallelScanner::yylex() {
   return OtherEvents();
 }
 
+namespace {
+
+/// Copies a text value and its terminator into its slot: 32 bytes at once
+/// when it is shorter, which the chunks' slack and the slots' size allow.
+inline void CopyValue(char* slot, const char* value, uint32_t length) {
+  static_assert(kChunkSlack >= 32 && GroupStore::kTextSlotSize >= 32);
+  const uint32_t kept = std::min<uint32_t>(length, GroupStore::kTextSlotSize - 1);
+  std::memcpy(slot, value, kept < 32 ? 32 : kept);
+  slot[kept] = '\0';
+}
+
+}  // namespace
+
+// The value pairs of a list, taken in one loop while they are values that
+// the list goes on with.
+int16_t ParallelScanner::yylexWhile(const bool* loop) {
+  const bool reals = loop[TokenIndex(V_REAL)];
+  const bool integers = loop[TokenIndex(V_INT)];
+  const bool texts = loop[TokenIndex(V_STRING)];
+  for (;;) {
+    const ScanEvent* const first = cursor_;
+    const ScanEvent* cursor = first;
+    for (; cursor != limit_; ++cursor) {
+      const ScanEvent& event = *cursor;
+      if (event.op == ScanOp::kReal && reals) {
+        store_.real[event.code - 10] = event.real;
+      } else if (event.op == ScanOp::kInt && integers) {
+        store_.integer[event.code - 60] = event.integer;
+      } else if (event.op == ScanOp::kText && texts) {
+        CopyValue(store_.text[event.code], base_ + event.offset + event.value_start,
+                  event.length - 1 - event.value_start);
+      } else {
+        break;
+      }
+    }
+    if (cursor != first) last_event_ = cursor - 1;
+    cursor_ = cursor;
+    const int16_t token = OtherEvents();
+    if (!loop[TokenIndex(token)]) return token;
+  }
+}
+
 // One event after another; a token ends the call. The cursor stays in a
 // local, so that the stores into the GroupStore do not make it reload.
 int16_t ParallelScanner::OtherEvents() {
@@ -270,16 +312,13 @@ int16_t ParallelScanner::OtherEvents() {
         cursor_ = cursor;
         last_event_ = &event;
         return V_INT;
-      case ScanOp::kText: {
+      case ScanOp::kText:
         // A value longer than a slot keeps its first 255 characters.
-        const uint32_t length = event.length - 1 - event.value_start;
-        const uint32_t kept = std::min<uint32_t>(length, GroupStore::kTextSlotSize - 1);
-        std::memcpy(store_.text[event.code], base_ + event.offset + event.value_start, kept);
-        store_.text[event.code][kept] = '\0';
+        CopyValue(store_.text[event.code], base_ + event.offset + event.value_start,
+                  event.length - 1 - event.value_start);
         cursor_ = cursor;
         last_event_ = &event;
         return V_STRING;
-      }
       case ScanOp::kKeyword:
         cursor_ = cursor;
         last_event_ = &event;

@@ -41,6 +41,7 @@ class ParallelScanner final : public TokenSource {
   ParallelScanner& operator=(const ParallelScanner&) = delete;
 
   int16_t yylex() override;
+  int16_t yylexWhile(const bool* loop) override;
   [[nodiscard]] const char* last_line() const override;
   /// Stops the threads; later calls of yylex() are not allowed.
   void Stop();

@@ -23,6 +23,12 @@ class Scanner final : public TokenSource {
 
   /// The token of the next pair that gives one, 0 at the end of the input.
   int16_t yylex() override;
+  int16_t yylexWhile(const bool* loop) override {
+    for (;;) {
+      const int16_t token = Scanner::yylex();
+      if (!loop[TokenIndex(token)]) return token;
+    }
+  }
   [[nodiscard]] const char* last_line() const override { return store_.last_line; }
   /// Set by the call that meets the end of the input; stays set.
   [[nodiscard]] bool input_ended() const { return input_ended_; }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "scanner/tokens.h"
+
 namespace orvin {
 
 /// A stream of tokens; called once per token, never per character.
@@ -14,6 +16,15 @@ class TokenSource {
   virtual int16_t yylex() = 0;
   /// The text of the last pair that gave a token.
   [[nodiscard]] virtual const char* last_line() const = 0;
+  /// Takes tokens while `loop`, indexed by TokenIndex(), holds for them and
+  /// returns the first for which it does not: what calling yylex() until then
+  /// does, in fewer calls.
+  virtual int16_t yylexWhile(const bool* loop) {
+    for (;;) {
+      const int16_t token = yylex();
+      if (!loop[TokenIndex(token)]) return token;
+    }
+  }
 };
 
 }  // namespace orvin

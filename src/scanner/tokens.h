@@ -60,4 +60,10 @@ inline constexpr int kLastToken = K_DIMENSION;
 /// Terminals of the grammar: the end of the input and the 42 numbered tokens.
 inline constexpr int kTerminalCount = 1 + kLastToken - kFirstToken + 1;
 
+/// The dense index 0..kTerminalCount-1 of a token that a scanner gives (the
+/// end of the input 0, K_SECTION 1, ...).
+[[nodiscard]] constexpr int TokenIndex(int16_t token) {
+  return token == kEndOfInput ? 0 : token - kFirstToken + 1;
+}
+
 }  // namespace orvin
