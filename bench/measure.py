@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Times one conversion against `wc -l` and `cat` on the same input.
+"""Times conversions against `wc -l` and `cat` on the same input.
 
 Each run starts `wc -l FILE`, `cat FILE` (to /dev/null) and
-`orvin -r RSP -o out.orv FILE` (in a fresh empty directory) one after the
-other and takes each one's whole-process wall time, from spawn to reap.
-After the warm-up runs it prints one line of JSON with the medians, the
-median of the run-by-run ratio orvin / wc -l, and the peak resident set
-size of the conversion.
+`orvin -r RSP -o out.orv FILE` (in a fresh empty directory), then the same
+conversion with `--threads=1`, one after the other, and takes each one's
+whole-process wall time, from spawn to reap. After the warm-up runs it
+prints one line of JSON with the medians, the median of the run-by-run
+ratios to wc -l, and the peak resident set size of each conversion.
 
 Peak RSS comes from /usr/bin/time -v when it is installed. Without it, the
 fallback reads ru_maxrss from wait4(); a child spawned from this Python
@@ -56,12 +56,12 @@ def fresh_dir(root, name):
     return path
 
 
-def convert(args, run_root, name, wrapper=()):
+def convert(args, run_root, name, wrapper=(), options=()):
     """One conversion in a fresh directory; checks status and messages."""
     work = fresh_dir(run_root, name)
     out_log = os.path.join(run_root, name + ".stdout")
     err_log = os.path.join(run_root, name + ".stderr")
-    argv = list(wrapper) + [args.orvin, "-r", args.rsp, "-o", "out.orv", args.dxf]
+    argv = list(wrapper) + [args.orvin, *options, "-r", args.rsp, "-o", "out.orv", args.dxf]
     result = spawn_timed(argv, cwd=work, stdout=out_log, stderr=err_log)
     with open(err_log, "rb") as f:
         errors = f.read()
@@ -74,19 +74,19 @@ def convert(args, run_root, name, wrapper=()):
     return result, errors
 
 
-def peak_rss_kib(args, run_root):
+def peak_rss_kib(args, run_root, options=()):
     """Peak RSS of the conversion and where the figure comes from."""
     time_tool = "/usr/bin/time"
     if os.access(time_tool, os.X_OK):
         peaks = []
         for i in range(args.rss_runs):
-            _, errors = convert(args, run_root, f"rss{i}", (time_tool, "-v"))
+            _, errors = convert(args, run_root, f"rss{i}", (time_tool, "-v"), options)
             match = re.search(rb"Maximum resident set size \(kbytes\): (\d+)", errors)
             if not match:
                 sys.exit("measure.py: /usr/bin/time -v gave no peak RSS")
             peaks.append(int(match.group(1)))
         return max(peaks), "/usr/bin/time -v", None
-    peaks = [convert(args, run_root, f"rss{i}")[0][2] for i in range(args.rss_runs)]
+    peaks = [convert(args, run_root, f"rss{i}", (), options)[0][2] for i in range(args.rss_runs)]
     floor = spawn_timed(["/bin/true"])[2]
     return max(peaks), "wait4 ru_maxrss (upper bound)", floor
 
@@ -106,11 +106,13 @@ def main():
     args.rsp = os.path.abspath(args.rsp)
     os.makedirs(args.work, exist_ok=True)
 
-    wc_times, cat_times, orvin_times, ratios = [], [], [], []
+    one = ("--threads=1",)
+    wc_times, cat_times, orvin_times, one_times, ratios, one_ratios = [], [], [], [], [], []
     for i in range(args.warmup + args.runs):
         wc = spawn_timed(["wc", "-l", args.dxf])
         cat = spawn_timed(["cat", args.dxf])
         (orvin, _, _), _ = convert(args, args.work, "run")
+        (orvin_one, _, _), _ = convert(args, args.work, "run", (), one)
         if wc[1] != 0 or cat[1] != 0:
             sys.exit("measure.py: wc or cat failed")
         if i < args.warmup:
@@ -118,9 +120,12 @@ def main():
         wc_times.append(wc[0])
         cat_times.append(cat[0])
         orvin_times.append(orvin)
+        one_times.append(orvin_one)
         ratios.append(orvin / wc[0])
+        one_ratios.append(orvin_one / wc[0])
 
     rss, rss_source, rss_floor = peak_rss_kib(args, args.work)
+    rss_one = peak_rss_kib(args, args.work, one)[0]
     print(json.dumps({
         "bytes": os.path.getsize(args.dxf),
         "runs": args.runs,
@@ -131,7 +136,10 @@ def main():
         "orvin_min_s": min(orvin_times),
         "orvin_max_s": max(orvin_times),
         "ratio_wc": statistics.median(ratios),
+        "one_s": statistics.median(one_times),
+        "one_ratio_wc": statistics.median(one_ratios),
         "rss_kib": rss,
+        "rss_one_kib": rss_one,
         "rss_source": rss_source,
         "rss_floor_kib": rss_floor,
     }))

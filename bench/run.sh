@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Conversion benchmark: generates 10 MB and 100 MB drawings once, then times
-# `orvin -r drawing.rsp -o out.orv drawing.dxf` beside `wc -l` and `cat` on the
-# same page-cached file, reports peak RSS, and counts instructions per input
-# byte under callgrind on the 10 MB drawing.
+# Conversion benchmark: generates 10 MB and 100 MB drawings (and a 100 MB one
+# with CR LF line ends) once, then times `orvin -r drawing.rsp -o out.orv
+# drawing.dxf` on the default threads and with --threads=1 beside `wc -l` and
+# `cat` on the same page-cached file, reports peak RSS, and counts
+# instructions per input byte under callgrind on the 10 MB drawing.
 #
 # Usage: bench/run.sh [path/to/orvin]        (default build/release/orvin)
 # Environment:
@@ -10,7 +11,8 @@
 #   ORVIN_BENCH_GEN   generator binary (default: the orvin_bench_gen built
 #                     beside orvin, else compiled here from gen_drawing.cc)
 #   RUNS, WARMUP      timed runs and warm-up runs per size (default 7 and 1)
-#   SIZES             drawing sizes in MB (default "10 100")
+#   SIZES             drawing sizes in MB (default "10 100 100crlf"; a size
+#                     ending in "crlf" has CR LF line ends)
 #   CALLGRIND=0       skip the callgrind run
 #   ORVIN_PREP        orvin-prep binary (default: the one built beside orvin)
 #   ORVIN_VIEW        orvin-view binary for the PNG row (default: beside orvin)
@@ -24,7 +26,7 @@ orvin=${1:-$root/build/release/orvin}
 data=${ORVIN_BENCH_DIR:-$root/build/bench-data}
 runs=${RUNS:-7}
 warmup=${WARMUP:-1}
-sizes=${SIZES:-10 100}
+sizes=${SIZES:-10 100 100crlf}
 
 if [[ ! -x $orvin ]]; then
   echo "run.sh: no orvin binary at $orvin (build it first, e.g. cmake --preset release && cmake --build --preset release)" >&2
@@ -52,7 +54,9 @@ for mb in $sizes; do
     echo "generating the ${mb} MB drawing in $dir" >&2
     rm -rf "$dir"
     mkdir -p "$dir"
-    "$gen" --size-mb "$mb" --out "$dir/drawing.dxf" --rsp "$dir/drawing.rsp"
+    crlf=()
+    [[ $mb == *crlf ]] && crlf=(--crlf)
+    "$gen" --size-mb "${mb%crlf}" "${crlf[@]}" --out "$dir/drawing.dxf" --rsp "$dir/drawing.rsp"
     echo "$key" > "$dir/stamp"
   fi
 done
@@ -63,9 +67,11 @@ if tree=$(git -C "$root" describe --always --dirty 2> /dev/null); then
 fi
 echo "machine: $(nproc) cores, $(uname -sr)"
 echo "figures: whole-process wall-time medians of $runs runs after $warmup warm-up(s);"
-echo "         ratio = median of the run-by-run ratios orvin / wc -l"
+echo "         orvin on the default threads, orvin-1 with --threads=1;"
+echo "         ratios = medians of the run-by-run ratios to wc -l"
 echo
-printf '%-8s %12s %10s %10s %10s %12s %12s\n' size bytes "wc -l" cat orvin "orvin/wc-l" "peak RSS"
+printf '%-12s %10s %9s %9s %9s %9s %8s %8s %10s %10s\n' size bytes "wc -l" cat orvin orvin-1 \
+  "/wc-l" "-1/wc-l" "RSS" "RSS -1"
 declare -A orvin_s
 for mb in $sizes; do
   dir=$data/$mb
@@ -75,22 +81,30 @@ for mb in $sizes; do
 import json, sys
 r = json.loads(sys.argv[1])
 ms = lambda s: f"{s * 1000:.1f} ms"
-rss = f"{r['rss_kib'] / 1024:.2f} MiB"
-print(f"{sys.argv[2] + ' MB':<8} {r['bytes']:>12} {ms(r['wc_s']):>10} {ms(r['cat_s']):>10} "
-      f"{ms(r['orvin_s']):>10} {r['ratio_wc']:>11.1f}x {rss:>12}")
-note = f"         orvin range {ms(r['orvin_min_s'])} .. {ms(r['orvin_max_s'])}; RSS from {r['rss_source']}"
+mib = lambda k: f"{k / 1024:.2f} MiB"
+size = sys.argv[2].replace("crlf", " MB CR LF") if sys.argv[2].endswith("crlf") else sys.argv[2] + " MB"
+print(f"{size:<12} {r['bytes']:>10} {ms(r['wc_s']):>9} {ms(r['cat_s']):>9} "
+      f"{ms(r['orvin_s']):>9} {ms(r['one_s']):>9} {r['ratio_wc']:>7.1f}x {r['one_ratio_wc']:>7.1f}x "
+      f"{mib(r['rss_kib']):>10} {mib(r['rss_one_kib']):>10}")
+note = f"             orvin range {ms(r['orvin_min_s'])} .. {ms(r['orvin_max_s'])}; RSS from {r['rss_source']}"
 if r['rss_floor_kib'] is not None:
     note += f" (floor {r['rss_floor_kib'] / 1024:.2f} MiB)"
 print(note)
-print("ORVIN_S", r['orvin_s'])
+print("ORVIN_S", r['orvin_s'], r['ratio_wc'], r['rss_kib'])
 EOF
 )
   grep -v '^ORVIN_S' <<< "$line"
-  orvin_s[$mb]=$(grep '^ORVIN_S' <<< "$line" | cut -d' ' -f2)
+  orvin_s[$mb]=$(grep '^ORVIN_S' <<< "$line" | cut -d' ' -f2-)
 done
 if [[ -n ${orvin_s[10]:-} && -n ${orvin_s[100]:-} ]]; then
-  python3 -c "import sys; print(f'linearity: orvin 100 MB / 10 MB = {float(sys.argv[2]) / float(sys.argv[1]):.2f}x')" \
-    "${orvin_s[10]}" "${orvin_s[100]}"
+  # shellcheck disable=SC2086  # three figures each
+  python3 - ${orvin_s[10]} ${orvin_s[100]} <<'EOF'
+import sys
+small, _, _, large, ratio, rss = (float(v) for v in sys.argv[1:7])
+print(f"linearity: orvin 100 MB / 10 MB = {large / small:.2f}x (target at most 11x)")
+print(f"targets:   orvin / wc -l on 100 MB {ratio:.1f}x (at most 10x), "
+      f"peak RSS {rss / 1024:.2f} MiB (at most 16 MiB)")
+EOF
 fi
 
 # orvin-prep beside orvin on the same drawings: the normalizer's time as a

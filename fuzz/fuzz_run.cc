@@ -5,7 +5,9 @@
 // must hold plain files only, and nothing may have appeared beside it.
 // Built with ORVIN_FUZZ_REPLAY, each input runs twice with its output captured,
 // and the two runs must leave the same bytes; so must two runs of the whole
-// input taken as the drawing.
+// input taken as the drawing. Built with ORVIN_FUZZ_THREADS (fuzz_threads),
+// each input converts with --threads=1 and with four threads whose chunks are
+// a few bytes and whose queues hold two, and both must leave the same bytes.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -46,6 +48,14 @@ constexpr uint8_t kAnswersCreateTyped = 3 << 2;  // -r resp.txt, absent; answers
 
 constexpr std::string_view kResponses = "1\n2\n49\n-3\n70000\nx\n";
 constexpr std::string_view kTypedAnswers = "5\n49\nabc\n7 8\n";
+
+/// The threads of a run and the test shape of its chunks; threads 0 leaves
+/// --threads out.
+struct Threads {
+  int threads = 0;
+  uint32_t chunk_bytes = 0;
+  int queue_slots = 0;
+};
 
 struct Scratch {
   std::string base;    // holds "parent", the answers file and the capture files
@@ -158,7 +168,7 @@ struct Outcome {
   std::string standard_error;
 };
 
-Outcome RunOnce(uint8_t flags, std::string_view dxf, bool capture) {
+Outcome RunOnce(uint8_t flags, std::string_view dxf, bool capture, const Threads& threads = {}) {
   Empty(scratch.work);
   WriteWhole(scratch.work + "/in.dxf", dxf);
   const uint8_t answers = flags & kFlagAnswers;
@@ -169,6 +179,8 @@ Outcome RunOnce(uint8_t flags, std::string_view dxf, bool capture) {
   }
 
   std::vector<const char*> argv = {"orvin"};
+  const std::string threads_option = "--threads=" + std::to_string(threads.threads);
+  if (threads.threads != 0) argv.push_back(threads_option.c_str());
   if ((flags & kFlagLiteral) != 0) argv.push_back("-l");
   if ((flags & kFlagOutputFile) != 0) argv.insert(argv.end(), {"-o", "out.txt"});
   if (answers != kAnswersAsk) argv.insert(argv.end(), {"-r", "resp.txt"});
@@ -179,6 +191,8 @@ Outcome RunOnce(uint8_t flags, std::string_view dxf, bool capture) {
 
   orvin::RunEnvironment environment;
   environment.use_terminal = false;
+  environment.chunk_bytes = threads.chunk_bytes;
+  environment.queue_slots = threads.queue_slots;
   int input_fd = scratch.null_fd;
   if (answers == kAnswersCreateTyped) {
     input_fd = ::open((scratch.base + "/answers").c_str(), O_RDONLY | O_CLOEXEC);
@@ -265,11 +279,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+/// One input on one thread and on four with chunks of a few bytes: the two
+/// runs must leave the same bytes everywhere.
+[[maybe_unused]] void RunOnThreads(uint8_t flags, std::string_view dxf) {
+  const Outcome one = RunOnce(flags, dxf, true, Threads{1, 0, 0});
+  const Threads four{4, static_cast<uint32_t>(1 + dxf.size() % 7), 2};
+  const Outcome many = RunOnce(flags, dxf, true, four);
+  if (one.status != many.status || one.files != many.files || one.standard_output != many.standard_output ||
+      one.standard_error != many.standard_error) {
+    Fail("one thread and four threads differ");
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const uint8_t flags = data[0];
   const std::string_view dxf(reinterpret_cast<const char*>(data) + 1, size - 1);
-#ifdef ORVIN_FUZZ_REPLAY
+#if defined(ORVIN_FUZZ_THREADS)
+  RunOnThreads(flags, dxf);
+#elif defined(ORVIN_FUZZ_REPLAY)
   RunTwice(flags, dxf);
   // The whole file as the drawing too, with the answers read from the
   // response file and no other option: each seed, a foreign DXF file among

@@ -114,7 +114,7 @@ int Run::Parse() {
   ScanShape shape = plan.scan;
   DeferredOutput::Shape output_shape;
   output_shape.formatters = plan.formatters;
-  output_shape.blocks = plan.formatters + 3;
+  output_shape.blocks = plan.formatters + 4;
   if (environment_.chunk_bytes != 0) shape.chunk_bytes = environment_.chunk_bytes;
   if (environment_.queue_slots != 0) {
     shape.slots = environment_.queue_slots;

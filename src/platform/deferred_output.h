@@ -40,7 +40,7 @@ class DeferredOutput {
   /// How much the queue holds: `blocks` blocks of `block_bytes` each; and the
   /// formatting threads (none: the output thread prepares each call itself).
   struct Shape {
-    std::size_t block_bytes = 64 * 1024;
+    std::size_t block_bytes = 256 * 1024;
     int blocks = 4;
     int formatters = 0;
   };

@@ -55,16 +55,18 @@ std::map<std::string, std::string> FilesUnder(const fs::path& dir) {
   return files;
 }
 
-/// One in-process run in a fresh copy of `given` (when there is one).
+/// One in-process run in a fresh copy of `given` (when there is one), its
+/// standard output captured (`lost` 1) or on /dev/full (0).
 Outcome RunIn(const fs::path& given, const std::vector<std::string>& args, const std::string& input,
-              const Shape& shape) {
+              const Shape& shape, int lost = 1) {
   ScratchDir scratch;
   const fs::path work = fs::path(scratch.path()) / "work";
   fs::create_directory(work);
   if (!given.empty() && fs::is_directory(given)) fs::copy(given, work, fs::copy_options::recursive);
   WriteFile(scratch.File("stdin"), input);
   const int in = ::open(scratch.File("stdin").c_str(), O_RDONLY | O_CLOEXEC);
-  const int out = ::open(scratch.File("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int out = lost == 1 ? ::open(scratch.File("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
+                            : ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   const int err = ::open(scratch.File("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   EXPECT_TRUE(in >= 0 && out >= 0 && err >= 0);
 
@@ -194,6 +196,66 @@ TEST(Threads, SeamsConvertTheSame) {
     WriteFile((given / "in.rsp").string(), "1\n2\n");
     ExpectSameOnThreads(c.what, given, {"-r", "in.rsp", "in.dxf"});
     ExpectSameOnThreads(std::string(c.what) + " to a file", given, {"-r", "in.rsp", "-o", "out.orv", "in.dxf"});
+  }
+}
+
+/// Runs orvin-prep on `input` into `output`; whether it wrote one.
+bool Normalize(const std::string& input, const std::string& output) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execl(ORVIN_PREP_BINARY, ORVIN_PREP_BINARY, input.c_str(), "-o", output.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The shared corpus after orvin-prep: drawings of many programs, inside the
+// converter's subset, with their blocks, symbols and layer dialogue.
+TEST(Threads, CorpusAfterThePrepConvertsTheSame) {
+  const fs::path corpus = fs::path(ORVIN_SOURCE_DIR) / ".." / "shared" / "corpus";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  ScratchDir normalized;
+  int drawings = 0;
+  for (const auto& entry : fs::directory_iterator(corpus)) {
+    if (entry.path().extension() != ".dxf") continue;
+    const fs::path given = fs::path(normalized.path()) / entry.path().stem();
+    fs::create_directory(given);
+    if (!Normalize(entry.path().string(), (given / "in.dxf").string())) continue;
+    // No response file: the dialogue asks, and standard input answers.
+    ExpectSameOnThreads(entry.path().filename().string(), given, {"-o", "out.orv", "in.dxf"}, "1\n2\n49\n3\n");
+    ++drawings;
+  }
+  EXPECT_GT(drawings, 0);
+}
+
+// Lost output as on one thread: a full disk under the o file and under
+// standard output.
+TEST(Threads, LostOutputIsReportedAsOnOneThread) {
+  ScratchDir fixtures;
+  const fs::path given = fs::path(fixtures.path()) / "given";
+  fs::create_directory(given);
+  std::string dxf = "  0\nSECTION\n  2\nENTITIES\n";
+  for (int i = 0; i < 20000; ++i) dxf += "  0\nLINE\n 10\n1.5\n 20\n2.5\n 11\n3.5\n 21\n4.5\n";
+  dxf += "  0\nENDSEC\n  0\nEOF\n";
+  WriteFile((given / "in.dxf").string(), dxf);
+  const Outcome one = RunIn(given, {"-o", "/dev/full", "in.dxf"}, "", kOneThread);
+  EXPECT_EQ(one.status, 1);
+  EXPECT_NE(one.standard_error.find("Error: couldn't write /dev/full."), std::string::npos) << one.standard_error;
+  for (const Shape& shape : kThreadShapes) {
+    EXPECT_EQ(Difference(one, RunIn(given, {"-o", "/dev/full", "in.dxf"}, "", shape)), "");
+  }
+  // Standard output on a full disk: the records go there. (A closed
+  // standard output is the child process tests' case.)
+  const Outcome full = RunIn(given, {"in.dxf"}, "", kOneThread, 0);
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.standard_error.find("Error: couldn't write standard output."), std::string::npos);
+  for (const Shape& shape : kThreadShapes) {
+    EXPECT_EQ(Difference(full, RunIn(given, {"in.dxf"}, "", shape, 0)), "");
   }
 }
 
