@@ -1,58 +1,27 @@
 #include "view/display_text.h"
 
+#include "geometry/text_width.h"
+
 namespace orvin::view {
 namespace {
 
-void AppendCodePoint(std::string& out, unsigned code) {
+// UTF-8 of a code point; a surrogate or a value past U+10FFFF is U+FFFD.
+void AppendCodePoint(std::string& out, char32_t code) {
+  if ((code >= 0xd800 && code < 0xe000) || code > 0x10ffff) code = 0xfffd;
   if (code < 0x80) {
     out += static_cast<char>(code);
   } else if (code < 0x800) {
     out += static_cast<char>(0xc0 | (code >> 6));
     out += static_cast<char>(0x80 | (code & 0x3f));
-  } else {
+  } else if (code < 0x10000) {
     out += static_cast<char>(0xe0 | (code >> 12));
     out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
     out += static_cast<char>(0x80 | (code & 0x3f));
-  }
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The character of "\U+XXXX" at the start of `text`, or 0 when there is none
-// (a surrogate or U+0000 is none either).
-unsigned UnicodeEscape(std::string_view text) {
-  if (text.size() < 7 || text[0] != '\\' || (text[1] != 'U' && text[1] != 'u') || text[2] != '+') {
-    return 0;
-  }
-  unsigned code = 0;
-  for (std::size_t i = 3; i < 7; ++i) {
-    const int digit = HexDigit(text[i]);
-    if (digit < 0) return 0;
-    code = code * 16 + static_cast<unsigned>(digit);
-  }
-  return code >= 0xd800 && code < 0xe000 ? 0 : code;
-}
-
-// The sign that "%%c", "%%d" or "%%p" stands for, or 0.
-unsigned PercentCode(std::string_view text) {
-  if (text.size() < 3 || text[0] != '%' || text[1] != '%') return 0;
-  switch (text[2]) {
-    case 'c':
-    case 'C':
-      return 0x00d8;  // the diameter sign, as a capital O with stroke
-    case 'd':
-    case 'D':
-      return 0x00b0;
-    case 'p':
-    case 'P':
-      return 0x00b1;
-    default:
-      return 0;
+  } else {
+    out += static_cast<char>(0xf0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (code & 0x3f));
   }
 }
 
@@ -100,18 +69,11 @@ void AppendCharacters(std::string& out, std::string_view text, bool markup) {
 }  // namespace
 
 void AppendDecoded(std::string& out, std::string_view text) {
+  // The characters that the text width model measures (note [drawn characters]).
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::string_view rest = text.substr(i);
-    if (const unsigned code = UnicodeEscape(rest); code != 0) {
-      AppendCodePoint(out, code);
-      i += 7;
-    } else if (const unsigned sign = PercentCode(rest); sign != 0) {
-      AppendCodePoint(out, sign);
-      i += 3;
-    } else {
-      out += text[i++];
-    }
+    const char32_t c = geometry::NextDrawnChar(text, &i);
+    if (c != 0) AppendCodePoint(out, c);
   }
 }
 

@@ -1,5 +1,5 @@
 // The text of the records as the pictures show it: the DXF escapes decoded
-// (\U+XXXX, %%c, %%d, %%p), then UTF-8, with bytes that are no UTF-8 taken as
+// (\U+XXXX, %%c, %%d, %%p, ...) into UTF-8, with bytes that are no UTF-8 taken as
 // Latin-1 and control characters shown as '?', for XML character data with
 // the markup characters escaped; and the font size that makes a capital
 // letter as tall as the text's height.
@@ -18,9 +18,10 @@ inline constexpr double kCapHeight = 1493.0 / 2048.0;
 /// The font size (the em) of a text whose capitals are `height` tall.
 [[nodiscard]] constexpr double FontSize(double height) { return height / kCapHeight; }
 
-/// Appends the text with \U+XXXX (four hexadecimal digits) written as the
-/// character's UTF-8 and %%c, %%d, %%p as the diameter, degree and plus-minus
-/// signs; every other byte as it stands.
+/// Appends the characters of a text as it is drawn, in UTF-8: \U+XXXX as that
+/// character, %%c, %%d, %%p as the diameter, degree and plus-minus signs, %%%
+/// as a percent sign, %%u, %%o, %%k dropped, bytes that are no UTF-8 as their
+/// Latin-1 characters (the characters of the text width model).
 void AppendDecoded(std::string& out, std::string_view text);
 /// Appends text as XML character data: markup characters escaped, control
 /// characters shown as '?', bytes that are not UTF-8 taken as Latin-1.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/text_width.h"
 #include "view/display_text.h"
 
 namespace orvin::view {
@@ -38,13 +39,14 @@ Box ArcBox(Point centre, double radius, double from, double to, bool ccw) {
   return box;
 }
 
-Box TextBox(double height, std::size_t length) {
+Box TextBox(double height, std::string_view text) {
+  // Along the baseline the advances of the text width model; across it,
   // DejaVu Sans in ems: descenders to 0.24 below the baseline, accented
-  // capitals to 0.93 above it, and under 0.7 a character on average.
+  // capitals to 0.93 above it.
   const double em = FontSize(height);
   Box box;
   box.Add(Point{0.0, -0.24 * em});
-  box.Add(Point{0.7 * em * static_cast<double>(length), 0.93 * em});
+  box.Add(Point{geometry::TextWidth(text, height), 0.93 * em});
   return box;
 }
 
@@ -66,7 +68,7 @@ void ExtentCanvas::Arc(int, Point centre, double radius, double from, double to,
 }
 
 void ExtentCanvas::Text(int, const Transform& frame, double height, std::string_view text) {
-  box_.Add(frame.Apply(TextBox(height, text.size())));
+  box_.Add(frame.Apply(TextBox(height, text)));
 }
 
 void ExtentCanvas::Fill(int, const Point* points, const bool*, int count) {

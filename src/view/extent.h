@@ -26,8 +26,8 @@ class ExtentCanvas final : public Canvas {
 
 /// The box around the arc's points (the circle's extreme points that it passes).
 [[nodiscard]] Box ArcBox(Point centre, double radius, double from, double to, bool ccw);
-/// The box that a text of `length` characters takes in its own plane.
-[[nodiscard]] Box TextBox(double height, std::size_t length);
+/// The box that a text with capitals `height` tall takes in its own plane.
+[[nodiscard]] Box TextBox(double height, std::string_view text);
 
 /// The part of the drawing shown: the extent with a margin of 5 % of its larger
 /// side on each side (one unit around a single point, or an empty drawing).

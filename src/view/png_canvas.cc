@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/text_width.h"
 #include "view/display_text.h"
 
 namespace orvin::view {
@@ -231,14 +232,13 @@ void PngCanvas::Arc(int layer, Point centre, double radius, double from, double 
 }
 
 void PngCanvas::Text(int layer, const Transform& frame, double height, std::string_view text) {
-  const Box box = frame.Apply(TextBox(height, text.size()));
+  const Box box = frame.Apply(TextBox(height, text));
   if (!Visible(X(box.x0), Y(box.y1), X(box.x1), Y(box.y0))) return;
   const double pixels = height * frame.Scale() * map_.scale;
   if (!(pixels >= kSmallestText) || pixels > kReach) {
     // Too small to read: a line where the text stands.
     const Point a = frame.Apply(Point{0.0, 0.0});
-    const Point b =
-        frame.Apply(Point{0.6 * FontSize(height) * static_cast<double>(text.size()), 0.0});
+    const Point b = frame.Apply(Point{geometry::TextWidth(text, height), 0.0});
     if (pixels <= kReach) Segment(layer, Stroke::kLine, a, b, 0.0);
     return;
   }

@@ -22,8 +22,10 @@ TEST(DisplayTextTest, EscapesAreDecoded) {
       {"90%%d", "90\xc2\xb0"},               // U+00B0
       {"%%P0.5", "\xc2\xb1" "0.5"},          // U+00B1
       {"\\U+00E9t\\U+20AC", "\xc3\xa9t\xe2\x82\xac"},
-      {"\\U+D800 \\U+12 %%x 100%", "\\U+D800 \\U+12 %%x 100%"},  // left as they are
-      {"%%%c", "%\xc3\x98"},
+      {"\\U+12 %%x 100%", "\\U+12 %%x 100%"},  // no escapes: left as they are
+      {"%%%c %%uunder%%u", "%c under"},
+      {"\xe9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},  // Latin-1 and UTF-8
+      {"\\U+D800", "\xef\xbf\xbd"},           // a surrogate is no character
   };
   for (const auto& c : cases) {
     std::string out;
