@@ -335,6 +335,16 @@ int16_t ParallelScanner::OtherEvents() {
   }
 }
 
+// note [seam runs]: a chunk starts at a line start (or, after a line longer
+// than any pair was cut, inside that line, which is copied whole). There a
+// code line is due, unless the chunk before ended with a code line that no
+// line followed in it (RunEnd::kPending): then this chunk's first line is
+// its value line if it fits the rule and the longest pair, and the pair is
+// put together in the seam buffer; otherwise the code line is copied and the
+// first line is due a code line after all. So two runs cover every case:
+// from the first line and from the second, and the second usually meets the
+// first within a few lines (RunJoin), after which they agree. Which one
+// counts is known only once the chunk before has been taken, here.
 bool ParallelScanner::NextSegment() {
   if (ended_) return false;
   // The last token's text is read relative to the list being left.

@@ -4,7 +4,8 @@
 // stores each value in the GroupStore and writes comments and copied lines at
 // the moment the one-thread scanner would. A chunk is also scanned from its
 // second line, for when the chunk before ends with a code line whose value
-// line is this chunk's first; the run that the chunk before ends in is kept.
+// line is this chunk's first; the run that the chunk before ends in is kept
+// (note [seam runs]).
 #pragma once
 
 #include <condition_variable>

@@ -1,7 +1,7 @@
 // Output written on a thread of its own, in the order it was asked for.
 //
-// Each adopted DosTextWriter hands its buffer and descriptor to a twin that
-// the output thread owns; from then on every call on the writer (a Put(), a
+// note [twin streams]: each adopted DosTextWriter hands its buffer and
+// descriptor to a twin that the output thread owns; from then on every call on the writer (a Put(), a
 // WriteRaw(), or a whole record through DeferCall()) is queued with its
 // arguments and made again on the twin, so the twin sees exactly the calls,
 // and writes exactly the blocks, that the writer would have. Anything that
@@ -10,7 +10,10 @@
 // each writer its stream back; Resume() hands them over again. A record may
 // come with its own preparation (the formatting of its numbers into text),
 // which formatting threads do on whole blocks of the queue, in any order,
-// ahead of the output thread, which then only places the text.
+// ahead of the output thread, which then only places the text. Because the
+// twin sees the same calls, its buffer fills and is written out at the same
+// points, so streams that share a descriptor (2>&1) interleave as on one
+// thread, and a full disk loses the same bytes.
 #pragma once
 
 #include <condition_variable>
