@@ -101,7 +101,14 @@ void ParallelScanner::Work() {
       if (slot->chunk.last) input_done_ = true;
       slot->state = Slot::State::kRead;
     }
-    work_ready_.notify_all();
+    // One waiting thread may read the next chunk; after the last, all end.
+    // Waking them all at each chunk costs the parse's thread dearly when
+    // they run ahead.
+    if (slot->chunk.last) {
+      work_ready_.notify_all();
+    } else {
+      work_ready_.notify_one();
+    }
     ScanSlot(*slot);
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -206,7 +213,7 @@ void ParallelScanner::Release(uint64_t number) {
     slots_[number % slots_.size()]->state = Slot::State::kFree;
     released_ = number + 1;
   }
-  work_ready_.notify_all();
+  work_ready_.notify_one();
 }
 
 void ParallelScanner::KeepLastLine() const {

@@ -11,6 +11,7 @@ DeferredOutput::DeferredOutput(const Shape& shape)
   blocks_.resize(static_cast<std::size_t>(std::max(shape.blocks, 2)));
   for (Block& block : blocks_) {
     block.bytes.reset(new char[block_bytes_]);
+    block.text.reset(new char[block_bytes_]);
     free_.push_back(&block);
   }
 }
@@ -69,21 +70,29 @@ void DeferredOutput::Finish() {
   formatters_.clear();
 }
 
-char* DeferredOutput::Append(Replay replay, uint16_t index, std::size_t size, Prepare prepare) {
+char* DeferredOutput::Append(Replay replay, uint16_t index, std::size_t size, Prepare prepare,
+                             std::size_t text_room) {
   const std::size_t room = kHeaderSize + (size + 7) / 8 * 8;
-  assert(room <= block_bytes_);
-  if (filling_ != nullptr && block_bytes_ - filling_->used < room) Publish();
+  assert(room <= block_bytes_ && text_room <= block_bytes_);
+  if (filling_ != nullptr &&
+      (block_bytes_ - filling_->used < room || block_bytes_ - filling_->text_reserved < text_room)) {
+    Publish();
+  }
   if (filling_ == nullptr) {
     std::unique_lock<std::mutex> lock(mutex_);
     written_.wait(lock, [&] { return !free_.empty(); });
     filling_ = free_.front();
     free_.pop_front();
     filling_->used = 0;
+    filling_->text_reserved = 0;
     filling_->to_prepare = false;
   }
   char* const at = filling_->bytes.get() + filling_->used;
   const Header header{replay, prepare, static_cast<uint32_t>(size), index};
-  if (prepare != nullptr) filling_->to_prepare = true;
+  if (prepare != nullptr) {
+    filling_->to_prepare = true;
+    filling_->text_reserved += text_room;
+  }
   std::memcpy(at, &header, sizeof header);
   filling_->used += room;
   return at + kHeaderSize;
@@ -103,10 +112,18 @@ void DeferredOutput::Publish() {
 }
 
 void DeferredOutput::PrepareBlock(Block& block) {
+  char* const text = block.text.get();
+  char* end = text;
   for (std::size_t at = 0; at < block.used;) {
     Header header;
     std::memcpy(&header, block.bytes.get() + at, sizeof header);
-    if (header.prepare != nullptr) header.prepare(block.bytes.get() + at + kHeaderSize);
+    if (header.prepare != nullptr) {
+      char* const payload = block.bytes.get() + at + kHeaderSize;
+      char* const written = header.prepare(payload, end);
+      const TextPlace place{static_cast<uint32_t>(end - text), static_cast<uint32_t>(written - end)};
+      std::memcpy(payload + header.size - sizeof place, &place, sizeof place);
+      end = written;
+    }
     at += kHeaderSize + (header.size + 7) / 8 * 8;
   }
 }
@@ -159,7 +176,7 @@ void DeferredOutput::Work() {
     for (std::size_t at = 0; at < block->used;) {
       Header header;
       std::memcpy(&header, block->bytes.get() + at, sizeof header);
-      header.replay(*twins_[header.index], block->bytes.get() + at + kHeaderSize);
+      header.replay(*twins_[header.index], block->bytes.get() + at + kHeaderSize, block->text.get());
       at += kHeaderSize + (header.size + 7) / 8 * 8;
     }
     {

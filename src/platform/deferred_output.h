@@ -36,9 +36,11 @@ namespace orvin {
 class DeferredOutput {
  public:
   /// Makes one queued call again on the output thread's twin of its writer.
-  using Replay = void (*)(DosTextWriter& out, const char* payload);
-  /// Prepares a queued call's payload for its Replay, on any thread.
-  using Prepare = void (*)(char* payload);
+  /// `text` is the block's text area, where prepared calls keep their text.
+  using Replay = void (*)(DosTextWriter& out, const char* payload, const char* text);
+  /// Prepares a queued call's payload for its Replay, on any thread: writes
+  /// its text at `text` and returns the end.
+  using Prepare = char* (*)(const char* payload, char* text);
 
   /// How much the queue holds: `blocks` blocks of `block_bytes` each; and the
   /// formatting threads (none: the output thread prepares each call itself).
@@ -67,9 +69,11 @@ class DeferredOutput {
   void Finish();
 
   /// Room for one call of `replay` on the writer `index` with `size` bytes
-  /// of arguments (at most largest_payload()), to be prepared by `prepare`
-  /// first when it is given.
-  [[nodiscard]] char* Append(Replay replay, uint16_t index, std::size_t size, Prepare prepare = nullptr);
+  /// of arguments (at most largest_payload()); with `prepare`, to be
+  /// prepared first into at most `text_room` (at most largest_payload())
+  /// bytes of the block's text area.
+  [[nodiscard]] char* Append(Replay replay, uint16_t index, std::size_t size, Prepare prepare = nullptr,
+                             std::size_t text_room = 0);
   [[nodiscard]] std::size_t largest_payload() const { return block_bytes_ - kHeaderSize; }
 
  private:
@@ -80,11 +84,21 @@ class DeferredOutput {
     uint16_t index;
   };
   static constexpr std::size_t kHeaderSize = 24;
+  /// After a prepared call's payload: where its text starts in the text
+  /// area and how long it is.
+  struct TextPlace {
+    uint32_t offset;
+    uint32_t length;
+  };
   static_assert(sizeof(Header) <= kHeaderSize);
 
+  // The calls go into `bytes`, the text of prepared calls into `text`
+  // apart, so that the parse's thread writes only the calls.
   struct Block {
     std::unique_ptr<char[]> bytes;
+    std::unique_ptr<char[]> text;
     std::size_t used = 0;
+    std::size_t text_reserved = 0;
     /// Some call in it has a preparation, and it has not been made yet.
     bool to_prepare = false;
   };
@@ -164,31 +178,28 @@ inline std::size_t SizeOfAll(const Args&... args) {
   return (std::size_t{0} + ... + SizeOf(args));
 }
 
-/// A record's preparation: its text, made by Format(room, args...) after the
-/// arguments, with its length before it.
-template <auto Format, std::size_t kRoom, typename... Args>
-void PrepareRecord(char* payload) {
+/// A record's preparation: its text, made by Format(room, args...).
+template <auto Format, typename... Args>
+char* PrepareRecord(const char* payload, char* text) {
   const char* at = payload;
   const std::tuple<Args...> args{Load<Args>(at)...};
-  char* const length_at = payload + (at - payload);
-  char* const room = length_at + sizeof(uint32_t);
-  char* const end = std::apply([room](Args... values) { return Format(room, values...); }, args);
-  const auto length = static_cast<uint32_t>(end - room);
-  std::memcpy(length_at, &length, sizeof length);
+  return std::apply([text](Args... values) { return Format(text, values...); }, args);
 }
 
-/// A prepared record placed: Place(out, text, args...).
+/// A prepared record placed: Place(out, text, args...), its text found
+/// through the place after the arguments.
 template <auto Place, typename... Args>
-void PlaceRecord(DosTextWriter& out, const char* payload) {
+void PlaceRecord(DosTextWriter& out, const char* payload, const char* text_area) {
   const char* at = payload;
   const std::tuple<Args...> args{Load<Args>(at)...};
+  const auto offset = Load<uint32_t>(at);
   const auto length = Load<uint32_t>(at);
-  const std::string_view text(at, length);
+  const std::string_view text(text_area + offset, length);
   std::apply([&out, text](Args... values) { Place(out, text, values...); }, args);
 }
 
 template <auto Function, typename... Args>
-void Replay(DosTextWriter& out, const char* payload) {
+void Replay(DosTextWriter& out, const char* payload, const char*) {
   // A braced list is evaluated from left to right.
   const std::tuple<Args...> args{Load<Args>(payload)...};
   std::apply([&out](Args... values) { Function(out, values...); }, args);
@@ -204,10 +215,10 @@ template <auto Format, auto Place, std::size_t kRoom, typename... Args>
 [[nodiscard]] inline bool DeferRecord(DosTextWriter& out, Args... args) {
   DeferredOutput* const output = out.deferred();
   if (output == nullptr) [[likely]] return false;
-  const std::size_t size = deferred_detail::SizeOfAll(args...) + sizeof(uint32_t) + kRoom;
-  if (size > output->largest_payload()) return false;
+  const std::size_t size = deferred_detail::SizeOfAll(args...) + 2 * sizeof(uint32_t);
+  if (size > output->largest_payload() || kRoom > output->largest_payload()) return false;
   char* at = output->Append(&deferred_detail::PlaceRecord<Place, Args...>, out.deferred_index(), size,
-                            &deferred_detail::PrepareRecord<Format, kRoom, Args...>);
+                            &deferred_detail::PrepareRecord<Format, Args...>, kRoom);
   ((at = deferred_detail::Store(at, args)), ...);
   return true;
 }

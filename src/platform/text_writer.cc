@@ -65,7 +65,7 @@ bool DosTextWriter::Flush() {
 void DosTextWriter::PutSlow(char c) {
   if (deferred_ != nullptr) {
     *deferred_->Append(
-        [](DosTextWriter& out, const char* payload) { out.Put(*payload); }, deferred_index_, 1) = c;
+        [](DosTextWriter& out, const char* payload, const char*) { out.Put(*payload); }, deferred_index_, 1) = c;
     return;
   }
   if (c == '\n') {
@@ -133,7 +133,7 @@ void DosTextWriter::WriteRawSlow(std::string_view text) {
     while (!text.empty()) {
       const std::size_t part = std::min(text.size(), part_size);
       char* const at = deferred_->Append(
-          [](DosTextWriter& out, const char* payload) {
+          [](DosTextWriter& out, const char* payload, const char*) {
             uint32_t size;
             std::memcpy(&size, payload, sizeof size);
             out.WriteRaw(std::string_view(payload + sizeof size, size));
