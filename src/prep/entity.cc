@@ -25,6 +25,9 @@ namespace {
 /// A real text beyond the range of a 32-bit real (note [infinite reals]);
 /// only texts of no short form get here.
 [[gnu::noinline]] bool BeyondRange(std::string_view text) {
+  // Without an exponent (or the letters of inf and nan), 38 characters hold
+  // no value beyond 3.4e38: most computed reals end here, unparsed.
+  if (text.size() <= 38 && text.find_first_of("eEiInN") == std::string_view::npos) return false;
   double value;
   return ParseReal(text, &value) && !(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()));
 }

@@ -370,10 +370,9 @@ std::vector<double> VertexXs(const std::string& output) {
 
 // note [many spans]: a SPLINE of 5000 fit points along the x axis is written
 // through every second one (5000 / 4095 rounded up) and the last: 0, 2, ...,
-// 4998, 4999. One of 3000 control points (uniform knots, 2997 spans, within
-// the 4096 points) through its curve at each span's start and at its end:
-// 2998 points, where four a span would be 11989. The curve is never
-// flattened at four points a span.
+// 4998, 4999. One of 3000 control points (uniform knots, 2997 spans, which
+// fit the 4096 points one a span) through its curve at each span's start
+// and at its end: 2998 points, where four a span would be 11989.
 TEST(Outputs, SplinesOfManySpans) {
   std::string fit = "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n70\n8\n71\n3\n";
   for (int i = 0; i < 5000; ++i) fit += "11\n" + std::to_string(i) + "\n21\n0\n";

@@ -83,12 +83,13 @@ void EllipseRule(RuleContext& context, const Entity& entity) {
 }
 
 // note [many spans]: the flattening cuts each span of a spline in four at
-// the least, within a bound of kMaxSplinePoints points a curve; a spline of
-// more spans than a quarter of that (a SPLINE of 10^6 fit points) would
-// still take four points a span, and the memory of all of them. Such a curve
-// is written through points at its knots instead (its fit points, or the
-// curve at its knots), kMaxSplinePoints of them at most, evenly taken.
-constexpr std::size_t kMaxFlattenedSpans = geometry::kMaxSplinePoints / 4;
+// the least and in sixteen at the most when the spans are many, which keeps
+// a curve within kMaxSplinePoints points only up to a sixteenth of that
+// many spans; beyond, a SPLINE of 10^6 fit points would take four points a
+// span and the memory and time of all of them. Such a curve is written
+// through points at its knots instead (its fit points, or the curve at its
+// knots), kMaxSplinePoints of them at most, evenly taken.
+constexpr std::size_t kMaxFlattenedSpans = geometry::kMaxSplinePoints / 16;
 
 /// Every k-th of `count` indices and the last: kMaxSplinePoints at most.
 std::size_t Stride(std::size_t count) {
@@ -172,7 +173,7 @@ void SplineRule(RuleContext& context, const Entity& entity) {
                         "drops it");
     return;
   }
-  context.report.Note(Rule::kSplines, entity.first_line(), many ? "SPLINE of more spans than 1024" : "SPLINE",
+  context.report.Note(Rule::kSplines, entity.first_line(), many ? "SPLINE of more spans than 256" : "SPLINE",
                       "merges it into the entity before (or stops when it comes first)",
                       many ? "writes a polyline through 4096 of its points at the knots at most"
                            : "writes a polyline within the chord tolerance");
