@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Filled areas and hatch patterns of converted drawings against ezdxf.
 
-    fill_compare.py --orvin ORVIN --prep ORVIN_PREP SOURCE.dxf ...
+    fill_compare.py --orvin ORVIN [--prep ORVIN_PREP | --direct] SOURCE.dxf ...
 
-For each SOURCE: orvin-prep and orvin as run.py runs them, then two figures:
+For each SOURCE: orvin-prep (unless --direct) and orvin as run.py runs them,
+then two figures:
 
   - fill: every visible solid-fill HATCH, SOLID and TRACE of the source's
     model space (ezdxf's reading, inserts followed) painted on one grid of
@@ -16,20 +17,18 @@ For each SOURCE: orvin-prep and orvin as run.py runs them, then two figures:
 
 Each file is held to 99% (fill) and 97% (pattern) unless FILL_BOUNDS names
 it with lower bounds and the reason. Exit status 0 when every file holds
-its bounds, 1 when one does not, 77 when orvin-prep is not given or ezdxf
-cannot read every file.
+its bounds, 1 when one does not (or a program failed), 77 when orvin-prep
+is wanted but not given or ezdxf cannot read every file.
 """
 
-import argparse
 import os
-import shutil
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-SKIP = 77
+import run  # noqa: E402  (the conversion and the options)
+
 FILL_BOUND = 99.0
 PATTERN_BOUND = 97.0
 
@@ -79,8 +78,6 @@ def has_fills(source):
 
 
 def check(source, orvin, prep, keep):
-    import run
-
     name = os.path.basename(source)
     try:
         if not has_fills(source):
@@ -88,15 +85,11 @@ def check(source, orvin, prep, keep):
             return 0
     except IOError as e:
         print(f"{name}: skipped: {e}")
-        return SKIP
-    scratch = tempfile.mkdtemp(prefix="orvin-fills-")
-    try:
-        error = run.convert(source, orvin, prep, scratch)
+        return run.SKIP
+    with run.converted(source, orvin, prep, "orvin-fills-", keep) as (error, main_drawing):
         if error:
-            print(f"{name}: {error}")
             return 1
-        fill, filled, pattern, length, notes = measure(
-            source, os.path.join(scratch, "out", "main.orv"))
+        fill, filled, pattern, length, notes = measure(source, main_drawing)
         print(f"{name}: fill {fill:.2f}% of {filled} pixels; "
               f"pattern {pattern:.2f}% of length {length:.6g}")
         for note in notes:
@@ -113,31 +106,11 @@ def check(source, orvin, prep, keep):
         for s in short:
             print("  short: " + s)
         return 1 if short else 0
-    finally:
-        if keep:
-            print(f"  kept {scratch}")
-        else:
-            shutil.rmtree(scratch, ignore_errors=True)
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("sources", nargs="+")
-    parser.add_argument("--orvin", required=True)
-    parser.add_argument("--prep", default="")
-    parser.add_argument("--keep", action="store_true", help="keep the scratch directories")
-    args = parser.parse_args(argv)
-    if not args.prep or not os.path.isfile(args.prep):
-        print("skipped: orvin-prep is not part of this build")
-        return SKIP
-    orvin = os.path.abspath(args.orvin)
-    prep = os.path.abspath(args.prep)
-    results = [check(os.path.abspath(s), orvin, prep, args.keep) for s in args.sources]
-    if any(r == 1 for r in results):
-        return 1
-    if all(r == SKIP for r in results):
-        return SKIP
-    return 0
+    args = run.options(__doc__.split("\n")[0]).parse_args(argv)
+    return run.each(args, lambda source, orvin, prep: check(source, orvin, prep, args.keep))
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@ ezdxf cannot read every file.
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import subprocess
@@ -72,8 +73,12 @@ def convert(source, orvin, prep, scratch):
     return ""
 
 
-def refusal(source, prep, message):
-    """orvin-prep refuses source with status 1 and message; returns 0 or 1."""
+def refusal(source, prep):
+    """When bounds.py says orvin-prep refuses source: whether it does, with
+    status 1 and the message named there (0 or 1); else None."""
+    message = bounds.KNOWN.get(os.path.basename(source), bounds.Bound()).refused
+    if not prep or not message:
+        return None
     name = os.path.basename(source)
     run = subprocess.run([prep, source, "-o", os.devnull], stdin=subprocess.DEVNULL,
                          capture_output=True, timeout=_TIMEOUT)
@@ -85,22 +90,36 @@ def refusal(source, prep, message):
     return 1
 
 
-def check(source, orvin, prep, keep):
-    """Converts and compares one file; returns 0, 1 or SKIP."""
-    name = os.path.basename(source)
-    known = bounds.KNOWN.get(name, bounds.Bound())
-    if prep and known.refused:
-        return refusal(source, prep, known.refused)
-    if not prep and known.direct is not None:
-        known = known.direct
-    scratch = tempfile.mkdtemp(prefix="orvin-fidelity-")
+@contextlib.contextmanager
+def converted(source, orvin, prep, prefix, keep):
+    """Converts source in a fresh scratch directory whose name starts with
+    prefix; yields (error text or '', path of main.orv), the error already
+    printed under the source's name. The directory goes afterwards, unless
+    keep."""
+    scratch = tempfile.mkdtemp(prefix=prefix)
     try:
         error = convert(source, orvin, prep, scratch)
-        main_drawing = os.path.join(scratch, "out", "main.orv")
         if error:
-            print(f"{name}: {error}")
-            if not os.path.exists(main_drawing):
-                return 1
+            print(f"{os.path.basename(source)}: {error}")
+        yield error, os.path.join(scratch, "out", "main.orv")
+    finally:
+        if keep:
+            print(f"  kept {scratch}")
+        else:
+            shutil.rmtree(scratch, ignore_errors=True)
+
+
+def check(source, orvin, prep, keep):
+    """Converts and compares one file; returns 0, 1 or SKIP."""
+    if (status := refusal(source, prep)) is not None:
+        return status
+    name = os.path.basename(source)
+    known = bounds.KNOWN.get(name, bounds.Bound())
+    if not prep and known.direct is not None:
+        known = known.direct
+    with converted(source, orvin, prep, "orvin-fidelity-", keep) as (error, main_drawing):
+        if error and not os.path.exists(main_drawing):
+            return 1
         try:
             figures, notes = compare.compare(source, main_drawing)
         except IOError as e:
@@ -117,15 +136,12 @@ def check(source, orvin, prep, keep):
         for s in short:
             print("  short: " + s)
         return 1 if short or error else 0
-    finally:
-        if keep:
-            print(f"  kept {scratch}")
-        else:
-            shutil.rmtree(scratch, ignore_errors=True)
 
 
-def main(argv):
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+def options(description):
+    """A parser of the options every comparison takes: the sources, --orvin,
+    --prep, --direct and --keep."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("sources", nargs="+")
     parser.add_argument("--orvin", required=True)
     parser.add_argument("--prep", default="",
@@ -135,25 +151,35 @@ def main(argv):
                         help="convert the sources as they are, without orvin-prep")
     parser.add_argument("--keep", action="store_true",
                         help="keep the scratch directories")
-    args = parser.parse_args(argv)
+    return parser
+
+
+def each(args, check):
+    """check(source, orvin, orvin-prep) for every source of the parsed
+    options, all three absolute, orvin-prep '' with --direct: 1 when one
+    returned 1, SKIP when all were skipped or when orvin-prep is wanted but
+    is not there (that said), else 0."""
     prep = ""
     if not args.direct:
         if not args.prep or not os.path.isfile(args.prep):
-            print("skipped: orvin-prep is not part of this build yet")
+            print("skipped: orvin-prep is not part of this build")
             return SKIP
-        prep = args.prep
-    global compare
-    import compare as loaded
-    compare = loaded
+        prep = os.path.abspath(args.prep)
     orvin = os.path.abspath(args.orvin)
-    prep = os.path.abspath(prep) if prep else ""
-    results = [check(os.path.abspath(s), orvin, prep, args.keep)
-               for s in args.sources]
+    results = [check(os.path.abspath(s), orvin, prep) for s in args.sources]
     if any(r == 1 for r in results):
         return 1
     if all(r == SKIP for r in results):
         return SKIP
     return 0
+
+
+def main(argv):
+    args = options(__doc__.split("\n")[0]).parse_args(argv)
+    global compare
+    import compare as loaded
+    compare = loaded
+    return each(args, lambda source, orvin, prep: check(source, orvin, prep, args.keep))
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 """Converts DXF files and checks that each text stands where ezdxf draws it.
 
     text_compare.py --orvin ORVIN [--prep ORVIN_PREP | --direct]
-                    [--bound P] [--verbose] SOURCE.dxf ...
+                    [--bound P] [--verbose] [--keep] SOURCE.dxf ...
 
 The reference is ezdxf's own layout of every visible TEXT, ATTRIB, top-level
 ATTDEF (its tag) and MTEXT of model space, inserts and dimensions followed:
@@ -28,22 +28,17 @@ named in text_bounds below), 1 when one does not or a program failed, 77 when
 orvin-prep is wanted but not given or ezdxf cannot read a file.
 """
 
-import argparse
 import logging
 import math
 import os
 import re
-import shutil
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import bounds  # noqa: E402
-import run  # noqa: E402  (the conversion)
+import run  # noqa: E402  (the conversion and the options)
 
-SKIP = 77
 _DIRECTION = math.cos(math.radians(2.0))
 _SHOWN = 8
 
@@ -289,25 +284,19 @@ def compare(source, main_drawing):
     return len(words), placed, failures, notes
 
 
-def check(source, orvin, prep, bound, verbose):
+def check(source, orvin, prep, bound, verbose, keep):
+    if (status := run.refusal(source, prep)) is not None:
+        return status
     name = os.path.basename(source)
-    refused = bounds.KNOWN.get(name, bounds.Bound()).refused
-    if prep and refused:
-        return run.refusal(source, prep, refused)
     bound = text_bounds.get(name, (bound, ""))
-    scratch = tempfile.mkdtemp(prefix="orvin-texts-")
-    try:
-        error = run.convert(source, orvin, prep, scratch)
-        main_drawing = os.path.join(scratch, "out", "main.orv")
-        if error:
-            print(f"{name}: {error}")
-            if not os.path.exists(main_drawing):
-                return 1
+    with run.converted(source, orvin, prep, "orvin-texts-", keep) as (error, main_drawing):
+        if error and not os.path.exists(main_drawing):
+            return 1
         try:
             texts, placed, failures, notes = compare(source, main_drawing)
         except IOError as e:
             print(f"{name}: skipped: {e}")
-            return SKIP
+            return run.SKIP
         share = 100.0 * placed / texts if texts else 100.0
         print(f"{name}: texts {texts}, placed {placed} ({share:.1f}%)")
         for note in notes:
@@ -322,36 +311,18 @@ def check(source, orvin, prep, bound, verbose):
             print(f"  short: placed {share:.1f}% < {bound[0]}%")
             return 1
         return 1 if error else 0
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("sources", nargs="+")
-    parser.add_argument("--orvin", required=True)
-    parser.add_argument("--prep", default="")
-    parser.add_argument("--direct", action="store_true")
+    parser = run.options(__doc__.split("\n")[0])
     parser.add_argument("--bound", type=float, default=98.0)
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args(argv)
-    prep = ""
-    if not args.direct:
-        if not args.prep or not os.path.isfile(args.prep):
-            print("skipped: orvin-prep is not part of this build yet")
-            return SKIP
-        prep = os.path.abspath(args.prep)
     # ezdxf names every font it cannot find on the way to its fallback.
     logging.getLogger("matplotlib.font_manager").setLevel(logging.ERROR)
     logging.getLogger("ezdxf").setLevel(logging.ERROR)
-    orvin = os.path.abspath(args.orvin)
-    results = [check(os.path.abspath(s), orvin, prep, args.bound, args.verbose)
-               for s in args.sources]
-    if any(r == 1 for r in results):
-        return 1
-    if all(r == SKIP for r in results):
-        return SKIP
-    return 0
+    return run.each(args, lambda source, orvin, prep: check(
+        source, orvin, prep, args.bound, args.verbose, args.keep))
 
 
 if __name__ == "__main__":
