@@ -90,17 +90,7 @@ class Sweep {
     return Sign(Orient(points_[edges_[e].lo], points_[edges_[e].hi], p));
   }
   bool EdgeBefore(int a, int b) const;
-  bool Inside(int count) const {
-    switch (style_) {
-      case FillStyle::kNormal:
-        return count % 2 != 0;
-      case FillStyle::kOuter:
-        return count == 1;
-      case FillStyle::kIgnore:
-        return count >= 1;
-    }
-    return false;
-  }
+  bool Inside(int count) const { return IsFilled(style_, count); }
   bool Crosses(int e, int f) const;
 
   int NewSpan(int v) {

@@ -20,6 +20,19 @@ enum class FillStyle {
   kIgnore = 2,  ///< everything inside the outermost loops
 };
 
+/// Whether a point that lies in `count` loops is filled (note [fill rule]).
+[[nodiscard]] constexpr bool IsFilled(FillStyle style, int count) {
+  switch (style) {
+    case FillStyle::kNormal:
+      return count % 2 != 0;
+    case FillStyle::kOuter:
+      return count == 1;
+    case FillStyle::kIgnore:
+      return count >= 1;
+  }
+  return false;
+}
+
 /// A convex piece: three or four corners, counter-clockwise.
 struct FillPiece {
   std::array<Vec2, 4> corners;

@@ -15,18 +15,6 @@ struct Crossing {
   int winding;
 };
 
-bool Inside(FillStyle style, int count) {
-  switch (style) {
-    case FillStyle::kNormal:
-      return count % 2 != 0;
-    case FillStyle::kOuter:
-      return count == 1;
-    case FillStyle::kIgnore:
-      return count >= 1;
-  }
-  return false;
-}
-
 bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 class Dasher {
@@ -159,7 +147,7 @@ PatternOutcome PatternDashes(const std::vector<std::vector<Vec2>>& loops, FillSt
       if (i == 0 || crossings[i].line != crossings[i - 1].line) count = 0;
       count += crossings[i].winding;
       const bool last_of_line = i + 1 == crossings.size() || crossings[i + 1].line != crossings[i].line;
-      if (last_of_line || !Inside(style, count)) continue;
+      if (last_of_line || !IsFilled(style, count)) continue;
       if (crossings[i + 1].along > crossings[i].along &&
           !dasher.Interval(crossings[i].line, crossings[i].along, crossings[i + 1].along)) {
         out->clear();
