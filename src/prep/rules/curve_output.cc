@@ -136,4 +136,16 @@ void EmitLine(RuleContext& context, const Entity& source, std::size_t from, std:
   context.out.Emit(out);
 }
 
+void EmitTriangle(RuleContext& context, const Entity& source, const std::array<Vec3, 3>& corners) {
+  Entity& out = context.scratch;
+  out.Clear();
+  StartLike(out, "SOLID", source);
+  for (int k = 0; k < 4; ++k) {
+    const Vec3 corner = corners[static_cast<std::size_t>(std::min(k, 2))];
+    out.AddReal(10 + k, corner.x);
+    out.AddReal(20 + k, corner.y);
+  }
+  context.out.Emit(out);
+}
+
 }  // namespace orvin::prep

@@ -1,9 +1,10 @@
 // What the curve, mesh and extrusion rules share: the chord tolerance of the
 // drawing, an entity's extrusion, point lists, and the accepted entities that
-// stand for a curve (a POLYLINE through points, a LINE) with the look of
-// their source.
+// stand for a curve (a POLYLINE through points, a LINE) or an arrowhead (a
+// SOLID) with the look of their source.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -66,5 +67,9 @@ void EmitPoints(RuleContext& context, const Entity& source, const std::vector<ge
 /// Emits a LINE from `a` to `b` with the look of the part [from, to) of `source`.
 void EmitLine(RuleContext& context, const Entity& source, std::size_t from, std::size_t to,
               geometry::Vec3 a, geometry::Vec3 b);
+
+/// Emits a SOLID of the triangle `corners` (the third corner twice) in x and
+/// y, with the look of `source`, through the context's scratch.
+void EmitTriangle(RuleContext& context, const Entity& source, const std::array<geometry::Vec3, 3>& corners);
 
 }  // namespace orvin::prep

@@ -1,7 +1,6 @@
 // LEADER: its path as a polyline (a spline path flattened, the hook line
 // added), its arrowhead a SOLID, sized by the header's dimension variables.
 
-#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string_view>
@@ -58,16 +57,8 @@ void LeaderRule(RuleContext& context, const Entity& entity) {
   std::array<Vec3, 3> arrow;
   const double size = HeaderReal(context.document, "$DIMASZ", 0.18) * scale;
   if (entity.IntOr(71, 1) == 0 || !geometry::LeaderArrowhead(vertices, size, &arrow)) return;
-  Entity& out = context.scratch;
-  out.Clear();
   ++context.state.solids[static_cast<int>(context.pass)];  // note [fill budget]
-  StartLike(out, "SOLID", entity);
-  for (int k = 0; k < 4; ++k) {
-    const Vec3 corner = arrow[static_cast<std::size_t>(std::min(k, 2))];
-    out.AddReal(10 + k, corner.x);
-    out.AddReal(20 + k, corner.y);
-  }
-  context.out.Emit(out);
+  EmitTriangle(context, entity, arrow);
 }
 
 }  // namespace

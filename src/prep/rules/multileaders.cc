@@ -118,18 +118,6 @@ void EmitInsert(RuleContext& context, const Entity& entity, const Block& block, 
   if (rule != nullptr) rule->Apply(context, insert);
 }
 
-void EmitSolid(RuleContext& context, const Entity& entity, const std::array<Vec3, 3>& corners) {
-  Entity& out = context.scratch;
-  out.Clear();
-  StartLike(out, "SOLID", entity);
-  for (int k = 0; k < 4; ++k) {
-    const Vec3 corner = corners[static_cast<std::size_t>(std::min(k, 2))];
-    out.AddReal(10 + k, corner.x);
-    out.AddReal(20 + k, corner.y);
-  }
-  context.out.Emit(out);
-}
-
 /// The arrowhead block of a leader line: its own override, else the
 /// entity's; null for the closed arrow.
 const Block* ArrowBlock(RuleContext& context, const geometry::Multileader& m, long index) {
@@ -162,7 +150,7 @@ void EmitLeaderLine(RuleContext& context, const Entity& entity, const geometry::
                  {size, size, size});
     } else {
       std::array<Vec3, 3> arrow;
-      if (geometry::MleaderArrowhead(&path, size, &arrow)) EmitSolid(context, entity, arrow);
+      if (geometry::MleaderArrowhead(&path, size, &arrow)) EmitTriangle(context, entity, arrow);
     }
   }
   if (!spline) {
