@@ -178,35 +178,34 @@ void AttdefRule(RuleContext& context, const Entity& entity) {
   context.rules.Find("TEXT")->Apply(context, text);
 }
 
-/// The column data of an MTEXT whose own groups end at `own`: its embedded
-/// object (from its 101 at `embedded` to the XDATA at `xdata`), or the XDATA
-/// of older files (to `end`).
-geometry::MtextColumns ColumnsOf(const Entity& e, std::size_t own, std::size_t embedded,
-                                 std::size_t xdata, std::size_t end) {
-  geometry::MtextColumns c;
-  c.height = RealValue(e, 46, 0.0, 0, own);
-  if (embedded < xdata) {
-    for (std::size_t i = embedded + 1; i < xdata; ++i) {
-      const int code = e.code(i);
-      const double value = RealValue(e, code, 0.0, i, i + 1);
-      switch (code) {
-        case 71: c.type = static_cast<int>(e.IntOr(71, 0, i, i + 1)); break;
-        case 72: c.count = static_cast<int>(e.IntOr(72, 0, i, i + 1)); break;
-        case 44: c.width = value; break;
-        case 45: c.gutter = value; break;
-        case 41: c.height = value; break;
-        case 46: if (c.heights.size() < 100) c.heights.push_back(value); break;
-        default: break;
-      }
+/// The column data of an MTEXT's embedded object (from its 101 at
+/// `embedded` to the XDATA at `xdata`) into `c`; true when it names a type.
+bool EmbeddedColumns(const Entity& e, std::size_t embedded, std::size_t xdata,
+                     geometry::MtextColumns& c) {
+  for (std::size_t i = embedded + 1; i < xdata; ++i) {
+    const int code = e.code(i);
+    const double value = RealValue(e, code, 0.0, i, i + 1);
+    switch (code) {
+      case 71: c.type = static_cast<int>(e.IntOr(71, 0, i, i + 1)); break;
+      case 72: c.count = static_cast<int>(e.IntOr(72, 0, i, i + 1)); break;
+      case 44: c.width = value; break;
+      case 45: c.gutter = value; break;
+      case 41: c.height = value; break;
+      case 46: if (c.heights.size() < 100) c.heights.push_back(value); break;
+      default: break;
     }
-    if (c.count == 0 && c.heights.empty() && c.width + c.gutter > 0.0) {
-      const double total = RealValue(e, 42, 0.0, embedded, xdata);
-      c.count = static_cast<int>(std::lround(std::fmin((total + c.gutter) / (c.width + c.gutter), 100.0)));
-    }
-    if (c.type != 0) return c;
   }
-  // 1000 ACAD_MTEXT_COLUMN_INFO_BEGIN, then 1070 code / value pairs, until
-  // its END; the defined height as 1070 46 / 1040 height.
+  if (c.count == 0 && c.heights.empty() && c.width + c.gutter > 0.0) {
+    const double total = RealValue(e, 42, 0.0, embedded, xdata);
+    c.count = static_cast<int>(std::lround(std::fmin((total + c.gutter) / (c.width + c.gutter), 100.0)));
+  }
+  return c.type != 0;
+}
+
+/// The column data of older files' XDATA (from `xdata` to `end`) into `c`:
+/// 1000 ACAD_MTEXT_COLUMN_INFO_BEGIN, then 1070 code / value pairs, until
+/// its END; the defined height as 1070 46 / 1040 height.
+void XdataColumns(const Entity& e, std::size_t xdata, std::size_t end, geometry::MtextColumns& c) {
   int section = 0;  // 1 column info, 2 defined height
   int pending = 0;  // the 1070 code whose value comes next
   long heights = 0;
@@ -240,6 +239,17 @@ geometry::MtextColumns ColumnsOf(const Entity& e, std::size_t own, std::size_t e
     }
     pending = 0;
   }
+}
+
+/// The column data of an MTEXT whose own groups end at `own`: its embedded
+/// object (from its 101 at `embedded` to the XDATA at `xdata`), or the XDATA
+/// of older files (to `end`).
+geometry::MtextColumns ColumnsOf(const Entity& e, std::size_t own, std::size_t embedded,
+                                 std::size_t xdata, std::size_t end) {
+  geometry::MtextColumns c;
+  c.height = RealValue(e, 46, 0.0, 0, own);
+  if (embedded < xdata && EmbeddedColumns(e, embedded, xdata, c)) return c;
+  XdataColumns(e, xdata, end, c);
   return c;
 }
 
