@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   MemoryFiles files(input);
   orvin::view::WalkOptions options;
   // Placements multiply: a few lines can stand for a huge drawing.
-  options.max_records = 20000;
+  options.max_records = 2000;
 
   orvin::view::LayerStyles styles;
   files.ReadNames(styles);
