@@ -305,6 +305,14 @@ void Place(DosTextWriter& out, std::string_view text, Args...) {
   PlaceText(out, text);
 }
 
+/// Writes the record Format makes of `args`: queued for a formatting thread
+/// when `out` takes deferred records, else formatted in place.
+template <auto Format, typename... Args>
+void WriteFormatted(DosTextWriter& out, Args... args) {
+  if (DeferRecord<Format, &Place<Args...>, kRecordRoom>(out, args...)) return;
+  out.Commit(Format(out.Reserve(kRecordRoom), args...));
+}
+
 void WriteSymbolEnd(DosTextWriter& out, std::string_view name) {
   out.Write(name);
   out.WriteRaw(" 0 0 0. 0\r\n");
@@ -320,43 +328,26 @@ void PlaceSymbol(DosTextWriter& out, std::string_view text, int16_t, double, dou
 
 void WriteSegmentRecord(DosTextWriter& out, char kind, int16_t layer, double x1, double y1,
                         double x2, double y2, double width) {
-  if (DeferRecord<&FormatSegment, &Place<char, int16_t, double, double, double, double, double>, kRecordRoom>(
-          out, kind, layer, x1, y1, x2, y2, width)) {
-    return;
-  }
-  out.Commit(FormatSegment(out.Reserve(kRecordRoom), kind, layer, x1, y1, x2, y2, width));
+  WriteFormatted<&FormatSegment>(out, kind, layer, x1, y1, x2, y2, width);
 }
 
 void WritePointRecord(DosTextWriter& out, int16_t layer, double x, double y) {
-  if (DeferRecord<&FormatPoint, &Place<int16_t, double, double>, kRecordRoom>(out, layer, x, y)) return;
-  out.Commit(FormatPoint(out.Reserve(kRecordRoom), layer, x, y));
+  WriteFormatted<&FormatPoint>(out, layer, x, y);
 }
 
 void WriteCircleRecord(DosTextWriter& out, int16_t layer, double cx, double cy, double px,
                        double py) {
-  if (DeferRecord<&FormatCircle, &Place<int16_t, double, double, double, double>, kRecordRoom>(
-          out, layer, cx, cy, px, py)) {
-    return;
-  }
-  out.Commit(FormatCircle(out.Reserve(kRecordRoom), layer, cx, cy, px, py));
+  WriteFormatted<&FormatCircle>(out, layer, cx, cy, px, py);
 }
 
 void WriteArcRecord(DosTextWriter& out, int16_t layer, double cx, double cy, double sx,
                     double sy, double ex, double ey) {
-  if (DeferRecord<&FormatArc, &Place<int16_t, double, double, double, double, double, double>, kRecordRoom>(
-          out, layer, cx, cy, sx, sy, ex, ey)) {
-    return;
-  }
-  out.Commit(FormatArc(out.Reserve(kRecordRoom), layer, cx, cy, sx, sy, ex, ey));
+  WriteFormatted<&FormatArc>(out, layer, cx, cy, sx, sy, ex, ey);
 }
 
 void WriteTextRecord(DosTextWriter& out, int16_t layer, double x, double y, double height,
                      double rotation) {
-  if (DeferRecord<&FormatTextRecord, &Place<int16_t, double, double, double, double>, kRecordRoom>(
-          out, layer, x, y, height, rotation)) {
-    return;
-  }
-  out.Commit(FormatTextRecord(out.Reserve(kRecordRoom), layer, x, y, height, rotation));
+  WriteFormatted<&FormatTextRecord>(out, layer, x, y, height, rotation);
 }
 
 void WriteTextChunkRecord(DosTextWriter& out, int more, std::string_view chunk) {
@@ -374,10 +365,7 @@ void WriteSymbolRecord(DosTextWriter& out, int16_t layer, double x, double y, do
   WriteSymbolEnd(out, name);
 }
 
-void WriteFillRecord(DosTextWriter& out, int16_t layer) {
-  if (DeferRecord<&FormatFill, &Place<int16_t>, kRecordRoom>(out, layer)) return;
-  out.Commit(FormatFill(out.Reserve(kRecordRoom), layer));
-}
+void WriteFillRecord(DosTextWriter& out, int16_t layer) { WriteFormatted<&FormatFill>(out, layer); }
 
 void WriteNoteRecord(DosTextWriter& out, std::string_view text) {
   out.WriteRaw("# ");
