@@ -13,18 +13,31 @@ DosTextReader::DosTextReader() = default;
 
 DosTextReader::~DosTextReader() { Close(); }
 
-bool DosTextReader::OpenFile(const std::string& path) {
-  Close();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+namespace {
+
+/// The descriptor of `path` opened with `flags`, when it names a regular
+/// file (`regular_only`) or anything but a directory; else -1, errno saying
+/// why (EINVAL for another kind, EISDIR for a directory).
+int OpenOfKind(const std::string& path, int flags, bool regular_only) {
+  const int fd = ::open(path.c_str(), flags);
+  if (fd < 0) return -1;
   struct stat info;
   const bool known = ::fstat(fd, &info) == 0;
-  if (!known || S_ISDIR(info.st_mode)) {
-    const int reason = known ? EISDIR : errno;
+  if (!known || (regular_only ? !S_ISREG(info.st_mode) : S_ISDIR(info.st_mode))) {
+    const int reason = !known ? errno : regular_only ? EINVAL : EISDIR;
     ::close(fd);
     errno = reason;
-    return false;
+    return -1;
   }
+  return fd;
+}
+
+}  // namespace
+
+bool DosTextReader::OpenFile(const std::string& path) {
+  Close();
+  const int fd = OpenOfKind(path, O_RDONLY | O_CLOEXEC, false);
+  if (fd < 0) return false;
   AttachDescriptor(fd);
   owns_fd_ = true;
   return true;
@@ -33,16 +46,8 @@ bool DosTextReader::OpenFile(const std::string& path) {
 bool DosTextReader::OpenRegularFile(const std::string& path) {
   Close();
   // O_NONBLOCK: a pipe's open does not wait for a writer before it is refused.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  const int fd = OpenOfKind(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, true);
   if (fd < 0) return false;
-  struct stat info;
-  const bool known = ::fstat(fd, &info) == 0;
-  if (!known || !S_ISREG(info.st_mode)) {
-    const int reason = known ? EINVAL : errno;
-    ::close(fd);
-    errno = reason;
-    return false;
-  }
   AttachDescriptor(fd);
   owns_fd_ = true;
   return true;
