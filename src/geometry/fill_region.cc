@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -513,7 +514,8 @@ void PairTriangles(const std::vector<Triangle>& tris, const std::vector<GridPoin
 FillOutcome DecomposeFill(const std::vector<std::vector<Vec2>>& loops, FillStyle style,
                           std::size_t max_pieces, std::vector<FillPiece>* out) {
   out->clear();
-  double lx = INFINITY, ly = INFINITY, hx = -INFINITY, hy = -INFINITY;
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double lx = kInf, ly = kInf, hx = -kInf, hy = -kInf;
   std::size_t total = 0;
   for (const auto& loop : loops) {
     for (const Vec2 p : loop) {

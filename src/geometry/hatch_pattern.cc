@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "geometry/angles.h"
 
@@ -106,7 +107,8 @@ PatternOutcome PatternDashes(const std::vector<std::vector<Vec2>>& loops, FillSt
     const double h0 = Dot(line.base, n);
     const double shift = Dot(line.offset, d);
     // The lines across the loops' box, and the crossings they make.
-    double low = INFINITY, high = -INFINITY;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
     for (const auto& loop : loops) {
       for (const Vec2 p : loop) {
         low = std::min(low, Dot(p, n));

@@ -1,35 +1,40 @@
 #include "platform/message_text.h"
 
 namespace orvin {
+namespace {
 
-void WriteEscaped(DosTextWriter& out, std::string_view text) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != 0x7F) continue;
-    out.WriteRaw(text.substr(plain, i - plain));
-    const char escape[4] = {'\\', 'x', kDigits[c >> 4], kDigits[c & 0xF]};
-    out.WriteRaw(std::string_view(escape, sizeof escape));
-    plain = i + 1;
-  }
-  out.WriteRaw(text.substr(plain));
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+void AppendHex(std::string& out, const char* prefix, unsigned char byte) {
+  out += prefix;
+  out += kDigits[byte >> 4];
+  out += kDigits[byte & 0xF];
 }
 
-std::string Escaped(std::string_view text) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
+std::string EscapedText(std::string_view text, bool utf8) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      out += c;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+    if (byte < 0x20 || byte == 0x7F) {
+      AppendHex(out, "\\x", byte);
+    } else if (utf8 && byte == 0xC2 && next >= 0x80 && next < 0xA0) {
+      AppendHex(out, "\\u00", static_cast<unsigned char>(next));
+      ++i;
     } else {
-      const char escape[4] = {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
-      out.append(escape, sizeof escape);
+      out += static_cast<char>(byte);
     }
   }
   return out;
 }
+
+}  // namespace
+
+void WriteEscaped(DosTextWriter& out, std::string_view text) { out.WriteRaw(Escaped(text)); }
+
+std::string Escaped(std::string_view text) { return EscapedText(text, false); }
+
+std::string EscapedUtf8(std::string_view text) { return EscapedText(text, true); }
 
 }  // namespace orvin

@@ -2,7 +2,8 @@
 // escape sequence, a carriage return, a line feed) would move the cursor,
 // change the colours or break the message's line, so each is written as
 // "\xHH" with two upper-case hexadecimal digits; every other byte stands as
-// it is.
+// it is. Texts known to be UTF-8 (orvin-prep's) also have their C1 controls
+// (U+0080 to U+009F, which terminals obey too) written as "\u00HH".
 #pragma once
 
 #include <string>
@@ -16,5 +17,7 @@ namespace orvin {
 void WriteEscaped(DosTextWriter& out, std::string_view text);
 /// The text with its control characters escaped in the same way.
 [[nodiscard]] std::string Escaped(std::string_view text);
+/// The UTF-8 text with its control characters, C1 ones too, escaped.
+[[nodiscard]] std::string EscapedUtf8(std::string_view text);
 
 }  // namespace orvin

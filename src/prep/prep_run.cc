@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/message_text.h"
 #include "platform/messages.h"
 #include "platform/output_file.h"
 #include "prep/normalizer.h"
@@ -30,10 +31,10 @@
 namespace orvin::prep {
 namespace {
 
-void Message(const std::string& text) { Messages("orvin-prep", 2).Say(Printable(text)); }
+void Message(const std::string& text) { Messages("orvin-prep", 2).Say(EscapedUtf8(text)); }
 
 void UsageError(const std::string& text) {
-  (void)Messages("orvin-prep", 2).UsageError(Printable(text));
+  (void)Messages("orvin-prep", 2).UsageError(EscapedUtf8(text));
 }
 
 /// True when `a` and `b` name one file: the same device and inode, or, when
@@ -95,7 +96,7 @@ class PrepRun {
 std::string PrepRun::LayerList() const {
   std::string out = "name\tcolour\tentities\n";
   for (const LayerInfo* layer : normalizer_.document().layers.Kept()) {
-    out += Printable(layer->output) + "\t" + std::to_string(layer->colour) + "\t" +
+    out += EscapedUtf8(layer->output) + "\t" + std::to_string(layer->colour) + "\t" +
            std::to_string(layer->entities) + "\n";
   }
   return out;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/message_text.h"
+
 namespace orvin::prep {
 namespace {
 
@@ -23,10 +25,10 @@ std::string EndOfInput(const ReadStats& stats, const char* unit) {
   if (!stats.ended_in_section) return text + " without 0/EOF; supplied 0/EOF";
   text += " inside ";
   if (stats.open_entity[0] != '\0') {
-    text += "the " + Printable(stats.open_entity) + " of " + unit + " " +
+    text += "the " + EscapedUtf8(stats.open_entity) + " of " + unit + " " +
             std::to_string(stats.open_entity_line) + " in ";
   }
-  text += stats.open_section[0] != '\0' ? "the " + Printable(stats.open_section) + " section"
+  text += stats.open_section[0] != '\0' ? "the " + EscapedUtf8(stats.open_section) + " section"
                                         : std::string("a section without a name");
   return text + "; supplied 0/ENDSEC and 0/EOF";
 }
@@ -58,7 +60,7 @@ std::string RepairWarnings(std::string_view input_name, const ReadStats& stats, 
   }
   std::string out;
   for (const std::string& repair : repairs) {
-    out += "orvin-prep: warning: " + Printable(input_name) + ": " + repair + "\n";
+    out += "orvin-prep: warning: " + EscapedUtf8(input_name) + ": " + repair + "\n";
   }
   return out;
 }

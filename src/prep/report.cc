@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/message_text.h"
+
 namespace orvin::prep {
 namespace {
 
@@ -21,29 +23,6 @@ static_assert(std::size(kRuleNames) == static_cast<std::size_t>(Rule::kCount));
 }  // namespace
 
 const char* RuleName(Rule rule) { return kRuleNames[static_cast<int>(rule)]; }
-
-std::string Printable(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
-    if (byte < 0x20 || byte == 0x7F) {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else if (byte == 0xC2 && next >= 0x80 && next < 0xA0) {
-      out += "\\u00";
-      out += kHex[next >> 4];
-      out += kHex[next & 0xF];
-      ++i;
-    } else {
-      out += static_cast<char>(byte);
-    }
-  }
-  return out;
-}
 
 void Report::Note(Rule rule, uint64_t line, std::string_view construct, const char* converter_does,
                   const char* prep_does, uint64_t n) {
@@ -98,7 +77,7 @@ std::string Report::Explanation() {
     const ExplainNote& note = notes_[i];
     if (i > 0 && note.line != notes_[i - 1].line) seen.clear();
     std::string text = note.line != 0 ? "line " + std::to_string(note.line) : std::string("input");
-    text += ": " + Printable(note.construct) + ": orvin " + note.converter_does + "; orvin-prep " +
+    text += ": " + EscapedUtf8(note.construct) + ": orvin " + note.converter_does + "; orvin-prep " +
             note.prep_does;
     const auto [at, added] = seen.emplace(text, lines.size());
     if (added) {

@@ -57,11 +57,6 @@ enum class Rule : int {
 /// The report's name of `rule`.
 const char* RuleName(Rule rule);
 
-/// `text` for a message or a listing on a terminal: each control character
-/// (C0, DEL, and C1 in UTF-8) written as an escape, "\x1B" or "\u009B", so
-/// that no name of a drawing can move the cursor or recolour what follows.
-[[nodiscard]] std::string Printable(std::string_view text);
-
 /// One construct of the input that the converter would refuse or misread.
 struct ExplainNote {
   uint64_t line;
