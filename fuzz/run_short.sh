@@ -27,7 +27,7 @@ build=build/fuzz
 seeds=$build/fuzz/seeds
 mkdir -p "$build/artifacts"
 status=0
-for target in fuzz_run fuzz_threads fuzz_scanner fuzz_prep_read fuzz_prep fuzz_fill fuzz_view; do
+for target in fuzz_run fuzz_threads fuzz_scanner fuzz_prep_read fuzz_prep fuzz_prep_rules fuzz_fill fuzz_view; do
   # New inputs go to a corpus of this run's own; the seeds are only read.
   corpus=$build/corpus/$target
   rm -rf "$corpus"
