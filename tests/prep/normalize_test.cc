@@ -330,7 +330,8 @@ TEST(Outputs, GridsCountAgainstTheExpansionBound) {
 // note [fill budget]: a square with a square hole takes four SOLIDs. Before
 // 32,765 SOLIDs of the drawing's own they would make 32,769, past what the
 // converter numbers: the hatch keeps its outline, though it comes first;
-// before 32,763 they fit exactly.
+// before 32,763 they fit exactly. A MULTILEADER's arrowhead is a SOLID of the
+// drawing's own too.
 TEST(Outputs, FillsWithinTheSolidNumbers) {
   const std::string hatch =
       "0\nHATCH\n8\nH\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n2\n"
@@ -338,9 +339,21 @@ TEST(Outputs, FillsWithinTheSolidNumbers) {
       "92\n2\n72\n0\n73\n1\n93\n4\n10\n3\n20\n3\n10\n7\n20\n3\n10\n7\n20\n7\n10\n3\n20\n7\n97\n0\n"
       "75\n0\n76\n1\n98\n0\n";
   const std::string solid = "0\nSOLID\n8\nS\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n1\n23\n1\n";
-  for (const uint64_t own : {32765u, 32763u}) {
+  // One leader line from (8, 6) to (0, 0), its closed arrowhead at (0, 0).
+  const std::string multileader =
+      "0\nMULTILEADER\n8\nN\n100\nAcDbMLeader\n300\nCONTEXT_DATA{\n40\n1\n10\n10\n20\n6\n30\n0\n41\n1\n"
+      "140\n3\n145\n0.5\n290\n0\n296\n0\n302\nLEADER{\n290\n1\n291\n1\n10\n8\n20\n6\n30\n0\n11\n1\n21\n0\n"
+      "31\n0\n90\n0\n40\n2\n304\nLEADER_LINE{\n10\n0\n20\n0\n30\n0\n10\n8\n20\n0\n30\n0\n91\n0\n305\n}\n303\n}\n"
+      "301\n}\n170\n1\n291\n1\n41\n2\n42\n3\n172\n2\n";
+  struct Row {
+    uint64_t own;          // SOLIDs of the drawing
+    uint64_t multileaders;  // each with one arrowhead
+  };
+  for (const Row row : {Row{32765, 0}, Row{32763, 0}, Row{32762, 1}, Row{32763, 1}}) {
+    const uint64_t own = row.own + row.multileaders;
     std::string input = "0\nSECTION\n2\nENTITIES\n" + hatch;
-    for (uint64_t k = 0; k < own; ++k) input += solid;
+    for (uint64_t k = 0; k < row.own; ++k) input += solid;
+    for (uint64_t k = 0; k < row.multileaders; ++k) input += multileader;
     input += "0\nENDSEC\n0\nEOF\n";
     Report report;
     report.set_explaining(true);

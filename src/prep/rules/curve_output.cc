@@ -145,6 +145,7 @@ void EmitTriangle(RuleContext& context, const Entity& source, const std::array<V
     out.AddReal(10 + k, corner.x);
     out.AddReal(20 + k, corner.y);
   }
+  ++context.state.solids[static_cast<int>(context.pass)];  // note [fill budget]
   context.out.Emit(out);
 }
 

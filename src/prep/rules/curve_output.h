@@ -69,7 +69,8 @@ void EmitLine(RuleContext& context, const Entity& source, std::size_t from, std:
               geometry::Vec3 a, geometry::Vec3 b);
 
 /// Emits a SOLID of the triangle `corners` (the third corner twice) in x and
-/// y, with the look of `source`, through the context's scratch.
+/// y, with the look of `source`, through the context's scratch; it counts
+/// against the drawing's SOLID numbers (note [fill budget]).
 void EmitTriangle(RuleContext& context, const Entity& source, const std::array<geometry::Vec3, 3>& corners);
 
 }  // namespace orvin::prep

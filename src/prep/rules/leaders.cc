@@ -57,7 +57,6 @@ void LeaderRule(RuleContext& context, const Entity& entity) {
   std::array<Vec3, 3> arrow;
   const double size = HeaderReal(context.document, "$DIMASZ", 0.18) * scale;
   if (entity.IntOr(71, 1) == 0 || !geometry::LeaderArrowhead(vertices, size, &arrow)) return;
-  ++context.state.solids[static_cast<int>(context.pass)];  // note [fill budget]
   EmitTriangle(context, entity, arrow);
 }
 
