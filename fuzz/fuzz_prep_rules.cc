@@ -42,7 +42,13 @@ struct Pair {
 
 /// Pairs read from one input at most: a whole drawing among the seeds
 /// gives its first entities, within the target's time.
-constexpr std::size_t kMaxPairs = 2048;
+constexpr std::size_t kMaxPairs = 1024;
+/// The pairs of a body given to every kind: each kind runs it three times.
+constexpr std::size_t kMaxBodyPairs = 128;
+/// Bytes written for one input after which its further runs are left out:
+/// a polyline of giant bulges writes dozens of vertices a segment, and the
+/// instrumented writer takes tens of microseconds a vertex.
+constexpr std::size_t kWrittenBudget = std::size_t{1} << 20;
 
 /// The input's pairs, up to the first code line that is no integer; of a
 /// drawing with an ENTITIES section, the pairs of that section.
@@ -204,8 +210,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const std::vector<RuleOptions> option_sets = OptionSets();
   static const std::vector<std::string> kinds = AllRules().Kinds();
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const std::vector<Pair> pairs = ReadPairs(input);
+  std::vector<Pair> pairs = ReadPairs(input);
   const bool named = !pairs.empty() && pairs.front().code == 0;
+  if (!named) {
+    // One entity's body: up to its first 0 pair.
+    std::size_t end = 0;
+    while (end < pairs.size() && end < kMaxBodyPairs && pairs[end].code != 0) ++end;
+    pairs.resize(end);
+  }
 
   Document document = Drawing();
   Report report;
@@ -220,6 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // size, with room for what one small entity may become (a spline's 4096
   // points, a hatch pattern's budget of lines).
   const std::size_t bound = 256 * size + (std::size_t{1} << 20);
+  std::size_t total = 0;
   const auto run = [&](const RuleOptions& options, std::string_view kind) {
     RuleState state;
     for (int pass = 0; pass < kPassCount; ++pass) {
@@ -237,14 +250,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       }
     }
     CheckWritten(written);
+    total += written.size();
     written.clear();
   };
   if (named) {
-    for (const RuleOptions& options : option_sets) run(options, pairs.front().text);
+    for (const RuleOptions& options : option_sets) {
+      if (total <= kWrittenBudget) run(options, pairs.front().text);
+    }
   } else {
     // Every kind once, under the option set that the input's length picks.
     const RuleOptions& options = option_sets[size % option_sets.size()];
-    for (const std::string& kind : kinds) run(options, kind);
+    for (const std::string& kind : kinds) {
+      if (total <= kWrittenBudget) run(options, kind);
+    }
   }
   (void)report.Json();
   return 0;
