@@ -3,9 +3,10 @@
 // is read as pairs, a code line and a value line each. When its first pair
 // is a 0 pair it names the kinds itself: its entities go through the
 // assembler to ProcessEntity. Otherwise its pairs are the body of one
-// entity, given to the rule of every kind in turn. Each input runs under a
-// few option sets, each through the analysis, measuring and writing passes
-// with the state shared as in a run, against a small drawing of its own
+// entity, given to the rule of every kind in turn. Each input runs under
+// one of a few option sets, picked by its length so that no bytes of the
+// entity go to choosing it, through the analysis, measuring and writing
+// passes with the state shared as in a run, against a small drawing of its own
 // (blocks to insert, one inserting itself, a dimension block, $DIMASZ).
 // What the rules emit goes through the writer; the output must stay in
 // proportion to the input and every real it holds must be a finite number.
@@ -45,9 +46,10 @@ struct Pair {
 constexpr std::size_t kMaxPairs = 1024;
 /// The pairs of a body given to every kind: each kind runs it three times.
 constexpr std::size_t kMaxBodyPairs = 128;
-/// Bytes written for one input after which its further runs are left out:
-/// a polyline of giant bulges writes dozens of vertices a segment, and the
-/// instrumented writer takes tens of microseconds a vertex.
+/// Bytes written for a body given to every kind after which the kinds still
+/// to come are left out: a polyline of giant bulges writes dozens of
+/// vertices a segment, and the instrumented writer takes tens of
+/// microseconds a vertex.
 constexpr std::size_t kWrittenBudget = std::size_t{1} << 20;
 
 /// The input's pairs, up to the first code line that is no integer; of a
@@ -253,13 +255,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     total += written.size();
     written.clear();
   };
+  const RuleOptions& options = option_sets[size % option_sets.size()];
   if (named) {
-    for (const RuleOptions& options : option_sets) {
-      if (total <= kWrittenBudget) run(options, pairs.front().text);
-    }
+    run(options, pairs.front().text);
   } else {
-    // Every kind once, under the option set that the input's length picks.
-    const RuleOptions& options = option_sets[size % option_sets.size()];
     for (const std::string& kind : kinds) {
       if (total <= kWrittenBudget) run(options, kind);
     }
