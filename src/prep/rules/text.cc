@@ -202,6 +202,10 @@ bool EmbeddedColumns(const Entity& e, std::size_t embedded, std::size_t xdata,
   return c.type != 0;
 }
 
+/// A 1070 value as the 16-bit integer it stands for, clamped to that range:
+/// a real beyond an int does not convert.
+int XdataInt(double value) { return static_cast<int>(std::fmin(std::fmax(value, -32768.0), 32767.0)); }
+
 /// The column data of older files' XDATA (from `xdata` to `end`) into `c`:
 /// 1000 ACAD_MTEXT_COLUMN_INFO_BEGIN, then 1070 code / value pairs, until
 /// its END; the defined height as 1070 46 / 1040 height.
@@ -225,11 +229,11 @@ void XdataColumns(const Entity& e, std::size_t xdata, std::size_t end, geometry:
       continue;
     }
     if (pending == 0) {
-      pending = static_cast<int>(value);
+      pending = XdataInt(value);
       continue;
     }
     switch (pending) {
-      case 75: c.type = static_cast<int>(value); break;
+      case 75: c.type = XdataInt(value); break;
       case 76: c.count = static_cast<int>(std::fmin(std::fmax(value, 0.0), 100.0)); break;
       case 48: c.width = value; break;
       case 49: c.gutter = value; break;
