@@ -180,14 +180,15 @@ void CheckWritten(std::string_view out) {
   }
 }
 
-/// note [grid cells]: a MINSERT's grid is cut at the bound of expanded
-/// entities only after a quarter of a million cells, seconds in the
-/// instrumented build; the target keeps its rows and columns at 16 at most
-/// and leaves the bound to the unit tests.
+/// note [grid cells]: the grid of an INSERT or MINSERT is cut at the bound
+/// of expanded entities only after a quarter of a million cells, seconds in
+/// the instrumented build; the target keeps its rows and columns at 16 at
+/// most and leaves the bound to the unit tests.
 void Feed(orvin::prep::EntityAssembler& assembler, const std::vector<Pair>& pairs, std::string_view kind) {
-  bool grid = kind == "MINSERT";
+  const auto is_grid = [](std::string_view name) { return name == "MINSERT" || name == "INSERT"; };
+  bool grid = is_grid(kind);
   for (const Pair& pair : pairs) {
-    if (pair.code == 0) grid = pair.text == "MINSERT";
+    if (pair.code == 0) grid = is_grid(pair.text);
     if (grid && (pair.code == 70 || pair.code == 71)) {
       const long count = std::strtol(std::string(pair.text).c_str(), nullptr, 10);
       if (count > 16 || count < -16) {
