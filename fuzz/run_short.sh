@@ -35,7 +35,11 @@ for target in fuzz_run fuzz_threads fuzz_scanner fuzz_prep_read fuzz_prep fuzz_p
   own_seeds=()
   [ -d "fuzz/seeds/$target" ] && own_seeds=("fuzz/seeds/$target")
   echo "== $target: ${seconds}s"
-  if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
+  # fuzz_threads converts each input three times, on threads with chunks of a
+  # few bytes: the largest seeds take over a second there on a busy machine.
+  timeout=1
+  [ "$target" = fuzz_threads ] && timeout=10
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
       -max_len=65536 -dict=fuzz/dxf.dict -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$target-" \
       "$corpus" "$seeds" "${own_seeds[@]}" fuzz/regressions </dev/null; then
