@@ -15,7 +15,7 @@
 #                     ending in "crlf" has CR LF line ends)
 #   CALLGRIND=0       skip the callgrind run
 #   ORVIN_PREP        orvin-prep binary (default: the one built beside orvin)
-#   ORVIN_VIEW        orvin-view binary for the PNG row (default: beside orvin)
+#   ORVIN_VIEW        orvin-view binary for the PNG and SVG rows (default: beside orvin)
 # The HATCH drawings of gen_hatches.py are timed through orvin-prep too.
 set -euo pipefail
 export LC_ALL=C
@@ -130,8 +130,8 @@ else
   echo "orvin-prep: not found at $prep (ORVIN_PREP names it), its rows skipped"
 fi
 
-# The viewer: a PNG of the 100 MB drawing's records against the conversion
-# that writes them, side by side in the same runs.
+# The viewer: a PNG and an SVG of the 100 MB drawing's records against the
+# conversion that writes them, side by side in the same runs.
 view=${ORVIN_VIEW:-$(dirname "$orvin")/orvin-view}
 if [[ -x $view && -f $data/100/drawing.dxf ]]; then
   json=$(python3 "$bench_dir/measure_view.py" --orvin "$orvin" --view "$view" \
@@ -141,12 +141,15 @@ if [[ -x $view && -f $data/100/drawing.dxf ]]; then
 import json, sys
 r = json.loads(sys.argv[1])
 ms = lambda s: f"{s * 1000:.1f} ms"
-rss = f"{r['view_rss_kib'] / 1024:.2f} MiB" if r["view_rss_kib"] else "n/a"
 print()
-print(f"{'view':<8} {'records':>12} {'orvin':>10} {'PNG':>10} {'PNG/orvin':>10} {'peak RSS':>12}")
-print(f"{'100 MB':<8} {r['record_bytes']:>12} {ms(r['orvin_s']):>10} {ms(r['view_s']):>10} "
-      f"{r['ratio']:>9.2f}x {rss:>12}")
-print(f"         PNG range {ms(r['view_min_s'])} .. {ms(r['view_max_s'])}")
+print(f"{'view':<8} {'records':>12} {'orvin':>10} {'output':>7} {'time':>10} {'/orvin':>8} {'peak RSS':>12}")
+for kind in ("png", "svg"):
+    rss = r[kind + "_rss_kib"]
+    rss = f"{rss / 1024:.2f} MiB" if rss else "n/a"
+    print(f"{'100 MB':<8} {r['record_bytes']:>12} {ms(r['orvin_s']):>10} {kind.upper():>7} "
+          f"{ms(r[kind + '_s']):>10} {r[kind + '_ratio']:>7.2f}x {rss:>12}")
+    print(f"         {kind.upper()} range {ms(r[kind + '_min_s'])} .. {ms(r[kind + '_max_s'])}"
+          f" (target at most 2x orvin)")
 EOF2
 else
   echo "view: no orvin-view at $view, or no 100 MB drawing; skipped"
