@@ -1,7 +1,9 @@
 #include "view/svg_canvas.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <string_view>
 #include <algorithm>
@@ -13,6 +15,8 @@ namespace orvin::view {
 namespace {
 
 constexpr double kTurn = 2.0 * std::numbers::pi;
+// 128 bits, for a 53-bit mantissa times a million (note [six decimals]).
+__extension__ typedef unsigned __int128 Wide;
 // Crosses kept for the picture; further missing placements are only counted.
 constexpr std::size_t kMaxCrosses = 100000;
 // note [strokes in drawing units]
@@ -60,21 +64,87 @@ Point OnCircle(Point centre, double radius, double angle) {
 }  // namespace
 
 void AppendNumber(std::string& out, double value) {
-  char text[64];
-  int length = std::snprintf(text, sizeof text, "%.6f", value);
-  if (length <= 0 || length >= static_cast<int>(sizeof text)) {
+  // note [six decimals]
+  // The value is the C library's "%.6f" with the trailing zeros (and a bare
+  // point) dropped and "-0" written "0". Below 1e12 it is worked out here in
+  // integers, since the library's general conversion dominated the SVG's
+  // time: the double is m 2^e exactly, so value * 1e6 is m 1e6 2^e, which
+  // 128 bits hold, and the shift that leaves the six decimals rounds half to
+  // even as the library does. Larger values, infinities and NaNs take the
+  // library's path.
+  if (!(std::fabs(value) < 1e12)) {
+    char text[400];
+    int length = std::snprintf(text, sizeof text, "%.6f", value);
+    if (length <= 0 || length >= static_cast<int>(sizeof text)) {
+      out += '0';
+      return;
+    }
+    while (length > 0 && text[length - 1] == '0') --length;
+    if (length > 0 && text[length - 1] == '.') --length;
+    const std::string_view shown(text, static_cast<std::size_t>(length));
+    out += shown == "-0" ? std::string_view("0") : shown;
+    return;
+  }
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int exponent = -1074;
+  if (biased != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  const Wide scaled = static_cast<Wide>(mantissa) * 1000000u;
+  std::uint64_t millionths = 0;  // |value| * 1e6, rounded
+  if (exponent >= 0) {
+    millionths = static_cast<std::uint64_t>(scaled << exponent);
+  } else if (exponent > -128) {
+    const int shift = -exponent;
+    const Wide whole = scaled >> shift;
+    const Wide rest = scaled - (whole << shift);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    millionths = static_cast<std::uint64_t>(whole);
+    if (rest > half || (rest == half && (millionths & 1) != 0)) ++millionths;
+  }
+  if (millionths == 0) {
     out += '0';
     return;
   }
-  while (length > 0 && text[length - 1] == '0') --length;
-  if (length > 0 && text[length - 1] == '.') --length;
-  const std::string_view shown(text, static_cast<std::size_t>(length));
-  out += shown == "-0" ? std::string_view("0") : shown;
+  char text[32];
+  char* end = text + sizeof text;
+  char* p = end;
+  std::uint64_t fraction = millionths % 1000000;
+  std::uint64_t integer = millionths / 1000000;
+  if (fraction != 0) {
+    int digits = 6;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --digits;
+    }
+    for (int i = 0; i < digits; ++i) {
+      *--p = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    *--p = '.';
+  }
+  do {
+    *--p = static_cast<char>('0' + integer % 10);
+    integer /= 10;
+  } while (integer != 0);
+  if (negative) *--p = '-';
+  out.append(p, static_cast<std::size_t>(end - p));
 }
 
 SvgCanvas::PathData& SvgCanvas::Path(int layer, Style style, double width) {
-  auto [found, added] = paths_.try_emplace(PathKey{layer, style, width});
+  // Records come in runs of one layer and style: the last path is asked
+  // for again most of the time.
+  const PathKey key{layer, style, width};
+  if (last_path_ != nullptr && key == last_key_) return *last_path_;
+  auto [found, added] = paths_.try_emplace(key);
   if (added) found->second.part = parts_.Add();
+  last_key_ = key;
+  last_path_ = &found->second;
   return found->second;
 }
 

@@ -75,6 +75,9 @@ class SvgCanvas final : public Canvas {
   ExtentCanvas extent_;
   SpooledParts parts_;
   std::map<PathKey, PathData> paths_;
+  /// The path asked for last (a map's entries stay where they are).
+  PathKey last_key_{};
+  PathData* last_path_ = nullptr;
   std::vector<Cross> crosses_;
   std::string scratch_;
 };

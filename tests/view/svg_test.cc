@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 
+#include "view/svg_canvas.h"
 #include "view_test_support.h"
 
 namespace orvin::view::testing {
@@ -289,6 +294,51 @@ TEST(SvgTest, ManyMissingNamesAreListedOnce) {
   EXPECT_NE(names.find(", N99999"), std::string::npos);
   EXPECT_NE(result.err.find("no file for N7 (2 placements)"), std::string::npos);
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 100000);
+}
+
+// The path data's numbers are the C library's "%.6f" with the trailing
+// zeros and a bare point dropped, and "-0" as "0": checked against the
+// library on values of every size, on exact ties at the seventh decimal
+// (which round half to even) and their neighbours, and on random bit
+// patterns.
+TEST(SvgTest, NumbersAreTheLibrarysSixDecimals) {
+  auto library = [](double value) {
+    char text[400];
+    int length = std::snprintf(text, sizeof text, "%.6f", value);
+    while (length > 0 && text[length - 1] == '0') --length;
+    if (length > 0 && text[length - 1] == '.') --length;
+    std::string shown(text, static_cast<std::size_t>(length));
+    return shown == "-0" ? std::string("0") : shown;
+  };
+  auto ours = [](double value) {
+    std::string out;
+    AppendNumber(out, value);
+    return out;
+  };
+  std::vector<double> values = {0.0,        -0.0,     1.0,     -1.0,    0.5,
+                                0.0078125,  0.0234375, 2.5e-7, -2.5e-7, 4.9999995e-7,
+                                5e-7,       1e-7,     999999.9999995, 123456.7890125,
+                                1e12 - 0.5, 1e12,     -1e12,   1e15,    3e300,
+                                5e-324,     HUGE_VAL, -HUGE_VAL, std::nan("")};
+  // k / 128 and k / 2^20 for odd k are ties or near ties at six decimals.
+  for (int k = 1; k < 4000; k += 2) {
+    values.push_back(k / 128.0);
+    values.push_back(-k / 1048576.0);
+    values.push_back(std::nextafter(k / 128.0, 0.0));
+    values.push_back(std::nextafter(k / 128.0, 1e9));
+  }
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t bits = random();
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof value);
+    values.push_back(value);
+    // Drawing-sized values with all 53 bits of a double.
+    values.push_back(std::ldexp(static_cast<double>(bits >> 11), -static_cast<int>(bits % 64)));
+  }
+  for (const double value : values) {
+    ASSERT_EQ(ours(value), library(value)) << std::hexfloat << value;
+  }
 }
 
 }  // namespace
