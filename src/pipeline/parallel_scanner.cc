@@ -61,6 +61,7 @@ ParallelScanner::ParallelScanner(int fd, GroupStore& store, RunStreams& streams,
   const uint32_t room = std::max(shape_.chunk_bytes, kLeastRoom);
   const int slots = std::max(shape_.slots, 2);
   for (int i = 0; i < slots; ++i) slots_.push_back(std::make_unique<Slot>(room));
+  release_batch_ = std::max<uint64_t>(1, static_cast<uint64_t>(slots) / 4);
   carry_.reset(new char[room]);
   const int threads = std::max(shape_.threads, 1);
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
@@ -85,9 +86,11 @@ void ParallelScanner::Work() {
     Slot* slot = nullptr;
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      ++idle_;
       work_ready_.wait(lock, [&] {
         return stop_ || input_done_ || (!reading_ && next_read_ < released_ + slot_count);
       });
+      --idle_;
       if (stop_ || input_done_) return;
       reading_ = true;
       slot = slots_[next_read_ % slot_count].get();
@@ -203,17 +206,29 @@ void ParallelScanner::ScanSlot(Slot& slot) {
 ParallelScanner::Slot& ParallelScanner::WaitScanned(uint64_t number) {
   Slot& slot = *slots_[number % slots_.size()];
   std::unique_lock<std::mutex> lock(mutex_);
-  scanned_.wait(lock, [&] { return slot.number == number && slot.state == Slot::State::kScanned; });
+  const auto scanned = [&] { return slot.number == number && slot.state == Slot::State::kScanned; };
+  if (!scanned()) {
+    // The slots given back without a wake-up may be the ones it waits for.
+    if (idle_ > 0 && !reading_) work_ready_.notify_one();
+    scanned_.wait(lock, scanned);
+  }
   return slot;
 }
 
+// note [few wake-ups]: waking a sleeping thread costs the waker a system
+// call of several microseconds, and the parse's thread sets the pace; so it
+// wakes a reader only once a few slots are free (that reader wakes the next
+// when it has read its chunk), and before it waits for a chunk itself.
 void ParallelScanner::Release(uint64_t number) {
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     slots_[number % slots_.size()]->state = Slot::State::kFree;
     released_ = number + 1;
+    const uint64_t free_slots = released_ + slots_.size() - next_read_;
+    wake = idle_ > 0 && !reading_ && free_slots >= release_batch_;
   }
-  work_ready_.notify_one();
+  if (wake) work_ready_.notify_one();
 }
 
 void ParallelScanner::KeepLastLine() const {

@@ -79,6 +79,8 @@ class ParallelScanner final : public TokenSource {
   uint64_t next_read_ = 0;   ///< the next chunk to read
   uint64_t released_ = 0;    ///< chunks before it are done with
   bool reading_ = false;     ///< a thread is reading
+  int idle_ = 0;             ///< threads waiting for a chunk to read
+  uint64_t release_batch_ = 1;  ///< free slots that wake a reader
   bool input_done_ = false;  ///< the last chunk has been read
   bool stop_ = false;
   std::vector<std::thread> threads_;

@@ -9,6 +9,7 @@ DeferredOutput::DeferredOutput(const Shape& shape)
     : block_bytes_(std::max<std::size_t>(shape.block_bytes, 2 * kHeaderSize)),
       formatter_count_(std::max(shape.formatters, 0)) {
   blocks_.resize(static_cast<std::size_t>(std::max(shape.blocks, 2)));
+  write_batch_ = std::max<std::size_t>(1, (blocks_.size() - 1) / 2);
   for (Block& block : blocks_) {
     block.bytes.reset(new char[block_bytes_]);
     block.text.reset(new char[block_bytes_]);
@@ -47,6 +48,7 @@ void DeferredOutput::Pause() {
   Publish();
   {
     std::unique_lock<std::mutex> lock(mutex_);
+    if (writer_waiting_) ready_.notify_one();
     written_.wait(lock, [&] { return full_.empty() && !busy_; });
   }
   for (std::size_t i = 0; i < writers_.size(); ++i) {
@@ -80,7 +82,11 @@ char* DeferredOutput::Append(Replay replay, uint16_t index, std::size_t size, Pr
   }
   if (filling_ == nullptr) {
     std::unique_lock<std::mutex> lock(mutex_);
-    written_.wait(lock, [&] { return !free_.empty(); });
+    if (free_.empty()) {
+      // The blocks queued without a wake-up may be the ones to wait for.
+      if (writer_waiting_) ready_.notify_one();
+      written_.wait(lock, [&] { return !free_.empty(); });
+    }
     filling_ = free_.front();
     free_.pop_front();
     filling_->used = 0;
@@ -98,17 +104,27 @@ char* DeferredOutput::Append(Replay replay, uint16_t index, std::size_t size, Pr
   return at + kHeaderSize;
 }
 
+// note [output wake-ups]: a wake-up costs the waker a system call, and the
+// parse's thread, which fills the blocks, sets the pace. So the output thread
+// is woken once a few blocks are full (or when the parse waits for a free
+// block, or pauses), and then writes them in a row; and a formatting thread
+// only when none is awake: one that takes a block wakes another while blocks
+// wait.
 void DeferredOutput::Publish() {
   if (filling_ == nullptr) return;
   const bool to_format = filling_->to_prepare && formatter_count_ > 0;
+  bool wake_writer = false;
+  bool wake_formatter = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     full_.push_back(filling_);
     if (to_format) unformatted_.push_back(filling_);
+    wake_writer = writer_waiting_ && full_.size() >= write_batch_;
+    wake_formatter = to_format && formatters_awake_ == 0;
   }
   filling_ = nullptr;
-  ready_.notify_one();
-  if (to_format) to_format_.notify_one();
+  if (wake_writer) ready_.notify_one();
+  if (wake_formatter) to_format_.notify_one();
 }
 
 void DeferredOutput::PrepareBlock(Block& block) {
@@ -129,24 +145,30 @@ void DeferredOutput::PrepareBlock(Block& block) {
 }
 
 void DeferredOutput::Format() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  ++formatters_awake_;
   for (;;) {
-    Block* block = nullptr;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      to_format_.wait(lock, [&] { return stop_ || !unformatted_.empty(); });
-      if (unformatted_.empty()) return;
-      block = unformatted_.front();
-      unformatted_.pop_front();
-      ++formatting_;
+    while (!stop_ && unformatted_.empty()) {
+      --formatters_awake_;
+      to_format_.wait(lock);
+      ++formatters_awake_;
     }
+    if (unformatted_.empty()) break;
+    Block* const block = unformatted_.front();
+    unformatted_.pop_front();
+    ++formatting_;
+    const bool wake_another = !unformatted_.empty() && formatters_awake_ < formatter_count_;
+    lock.unlock();
+    if (wake_another) to_format_.notify_one();
     PrepareBlock(*block);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      --formatting_;
-      block->to_prepare = false;
-    }
+    lock.lock();
+    --formatting_;
+    block->to_prepare = false;
+    lock.unlock();
     formatted_.notify_all();
+    lock.lock();
   }
+  --formatters_awake_;
 }
 
 void DeferredOutput::Work() {
@@ -154,7 +176,11 @@ void DeferredOutput::Work() {
     Block* block = nullptr;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      ready_.wait(lock, [&] { return stop_ || !full_.empty(); });
+      while (!stop_ && full_.empty()) {
+        writer_waiting_ = true;
+        ready_.wait(lock);
+        writer_waiting_ = false;
+      }
       if (full_.empty()) return;
       block = full_.front();
       full_.pop_front();

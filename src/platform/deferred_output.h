@@ -129,6 +129,9 @@ class DeferredOutput {
   std::deque<Block*> unformatted_;  ///< blocks of full_ that no thread prepares yet
   std::deque<Block*> free_;
   int formatting_ = 0;  ///< blocks being prepared
+  int formatters_awake_ = 0;     ///< formatting threads not waiting for a block
+  bool writer_waiting_ = false;  ///< the output thread waits for a full block
+  std::size_t write_batch_ = 1;  ///< full blocks that wake the output thread
   bool busy_ = false;
   bool stop_ = false;
   const int formatter_count_;
