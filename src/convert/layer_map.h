@@ -23,21 +23,39 @@ class LayerMap {
   /// group-8 text of the moment; 0 when there is none.
   [[nodiscard]] int16_t LookupLayer(const GroupStore& store) const;
 
+  LayerMap();
+
   [[nodiscard]] int count() const { return count_; }
   [[nodiscard]] const char* name(int i) const { return names_[i]; }
   [[nodiscard]] int16_t number(int i) const { return numbers_[i]; }
   void set_number(int i, int16_t value) { numbers_[i] = value; }
 
  private:
-  /// The index of the first entry equal to `layer` in its first 20 characters, -1 for none.
-  [[nodiscard]] int FirstMatch(const char* layer) const;
+  /// A name's first 20 characters up to its terminator, the rest zero, as
+  /// three words: names equal in their first 20 characters have equal keys.
+  struct Key {
+    uint64_t word[3];
+    bool operator==(const Key&) const = default;
+  };
+  /// The key of `name`, from which 24 bytes can be read.
+  [[nodiscard]] static Key KeyOf(const char* name);
+  /// The index of the first entry with `key`, -1 for none.
+  [[nodiscard]] int FirstMatch(const Key& key) const;
+
+  /// Slots of the hash of the names: a power of two, more than twice the
+  /// entries, so that every probe ends at an empty slot soon.
+  static constexpr int kSlots = 256;
 
   int count_ = 0;
   char names_[kCapacity][kNameLength + 1] = {};
   int16_t numbers_[kCapacity] = {};
-  // The last layer name looked up (its first 20 characters) and the index of
-  // its entry; forgotten when an entry is added.
-  mutable char last_layer_[kNameLength + 1] = {};
+  Key keys_[kCapacity] = {};
+  // note [layer hash]: the first entry of each distinct key, by its hash,
+  // open addressing; -1 marks an empty slot.
+  int8_t first_entry_[kSlots];
+  // The key of the last layer name looked up and the index of its entry;
+  // forgotten when an entry is added.
+  mutable Key last_key_ = {};
   mutable int last_match_ = -1;
   mutable bool last_valid_ = false;
 };

@@ -109,7 +109,15 @@ TEST_F(LayerMapTest, SixtyFiveEntriesFitAndTheNextIsDroppedWithAWarning) {
   }
   EXPECT_EQ(map_.count(), 65);
   EXPECT_EQ(Errors(), "");
-  EXPECT_EQ(Lookup("L64"), 65);
+  // Every entry of a full map is found, and no name alike in its first
+  // characters finds one.
+  for (int i = 0; i < LayerMap::kCapacity; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "L%d", i);
+    EXPECT_EQ(Lookup(name), i + 1) << name;
+    EXPECT_EQ(Lookup(name + std::string("X")), 0) << name;
+  }
+  EXPECT_EQ(Lookup("L"), 0);
 
   Record("OVERFLOW_LAYER_NAME_IS_LONG", 1);
   Record("L0", 50);
