@@ -7,7 +7,10 @@
 // our own digit code, so the bytes never change across platforms or compilers.
 //
 // Usage: orvin_bench_gen --size-mb N [--out drawing.dxf] [--rsp drawing.rsp]
-//                        [--seed S] [--crlf]
+//                        [--seed S] [--crlf] [--bulges]
+// --bulges gives one POLYLINE vertex in sixteen a bulge (group 42), so that
+// the polylines carry arcs; without it the bytes are those of the plain
+// drawing (the option draws no random numbers when it is off).
 // One MB here is 1,000,000 bytes; the drawing ends at the first entity
 // boundary past that size (then ENDSEC and EOF follow).
 
@@ -169,8 +172,8 @@ constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
 /// Generator state: the random source, the output and the SOLID schedule.
 class Drawing {
  public:
-  Drawing(Output& out, uint64_t seed, uint64_t target_bytes)
-      : out_(out), random_(seed), target_(target_bytes) {}
+  Drawing(Output& out, uint64_t seed, uint64_t target_bytes, bool bulges)
+      : out_(out), random_(seed), target_(target_bytes), bulges_(bulges) {}
 
   /// Writes the whole drawing.
   void Write() {
@@ -448,6 +451,11 @@ class Drawing {
       y = Near(y, 30000);
       Point3(10, x, y);
       if (random_.Below(8) == 0) out_.Fixed(40, random_.Below(5000), 4);
+      // A bulge between 0.05 and 1 (up to a half circle), either way round.
+      if (bulges_ && random_.Below(16) == 0) {
+        const int64_t bulge = 500 + random_.Below(9501);
+        out_.Fixed(42, random_.Below(2) == 0 ? bulge : -bulge, 4);
+      }
     }
     out_.Pair(0, "SEQEND");
     out_.Pair(8, layer);
@@ -484,6 +492,7 @@ class Drawing {
   Output& out_;
   Lcg random_;
   uint64_t target_;
+  bool bulges_;
 };
 
 bool WriteResponseFile(const char* path) {
@@ -500,7 +509,7 @@ bool WriteResponseFile(const char* path) {
 int Usage() {
   std::fputs(
       "usage: orvin_bench_gen --size-mb N [--out drawing.dxf] "
-      "[--rsp drawing.rsp] [--seed S] [--crlf]\n",
+      "[--rsp drawing.rsp] [--seed S] [--crlf] [--bulges]\n",
       stderr);
   return 2;
 }
@@ -517,6 +526,7 @@ int main(int argc, char** argv) {
   uint64_t size_mb = 0;
   uint64_t seed = 20240601;
   bool crlf = false;
+  bool bulges = false;
   const char* out_path = "drawing.dxf";
   const char* rsp_path = "drawing.rsp";
   for (int i = 1; i < argc; ++i) {
@@ -532,6 +542,8 @@ int main(int argc, char** argv) {
       rsp_path = argv[++i];
     } else if (arg == "--crlf") {
       crlf = true;
+    } else if (arg == "--bulges") {
+      bulges = true;
     } else {
       return Usage();
     }
@@ -546,7 +558,7 @@ int main(int argc, char** argv) {
   bool ok;
   {
     Output out(file, crlf);
-    Drawing drawing(out, seed, size_mb * 1000000);
+    Drawing drawing(out, seed, size_mb * 1000000, bulges);
     drawing.Write();
     ok = out.Flush();
   }

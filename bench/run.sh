@@ -15,6 +15,8 @@
 #                     ending in "crlf" has CR LF line ends)
 #   CALLGRIND=0       skip the callgrind run
 #   ORVIN_PREP        orvin-prep binary (default: the one built beside orvin)
+#   PREP_SIZES        further drawings for the orvin-prep rows only (default
+#                     "10bulges 100bulges": polylines with bulges)
 #   ORVIN_VIEW        orvin-view binary for the PNG and SVG rows (default: beside orvin)
 # The HATCH drawings of gen_hatches.py are timed through orvin-prep too.
 set -euo pipefail
@@ -27,6 +29,7 @@ data=${ORVIN_BENCH_DIR:-$root/build/bench-data}
 runs=${RUNS:-7}
 warmup=${WARMUP:-1}
 sizes=${SIZES:-10 100 100crlf}
+prep_sizes=${PREP_SIZES-10bulges 100bulges}
 
 if [[ ! -x $orvin ]]; then
   echo "run.sh: no orvin binary at $orvin (build it first, e.g. cmake --preset release && cmake --build --preset release)" >&2
@@ -48,15 +51,17 @@ if [[ ! -x $gen ]]; then
   fi
 fi
 
-for mb in $sizes; do
+for mb in $sizes $prep_sizes; do
   dir=$data/$mb
   if [[ $(cat "$dir/stamp" 2>/dev/null) != "$key" ]]; then
     echo "generating the ${mb} MB drawing in $dir" >&2
     rm -rf "$dir"
     mkdir -p "$dir"
-    crlf=()
-    [[ $mb == *crlf ]] && crlf=(--crlf)
-    "$gen" --size-mb "${mb%crlf}" "${crlf[@]}" --out "$dir/drawing.dxf" --rsp "$dir/drawing.rsp"
+    flags=()
+    [[ $mb == *crlf ]] && flags=(--crlf)
+    [[ $mb == *bulges ]] && flags=(--bulges)
+    mb_only=${mb%crlf}
+    "$gen" --size-mb "${mb_only%bulges}" "${flags[@]}" --out "$dir/drawing.dxf" --rsp "$dir/drawing.rsp"
     echo "$key" > "$dir/stamp"
   fi
 done
@@ -113,7 +118,7 @@ prep=${ORVIN_PREP:-$(dirname "$orvin")/orvin-prep}
 if [[ -x $prep ]]; then
   echo
   printf '%-8s %10s %12s %14s %12s\n' size orvin orvin-prep "prep/orvin" "prep RSS"
-  for mb in $sizes; do
+  for mb in $sizes $prep_sizes; do
     dir=$data/$mb
     json=$(python3 "$bench_dir/measure_prep.py" --orvin "$orvin" --prep "$prep" \
              --dxf "$dir/drawing.dxf" --rsp "$dir/drawing.rsp" --work "$data/runs-prep" \
@@ -122,7 +127,9 @@ if [[ -x $prep ]]; then
 import json, sys
 r = json.loads(sys.argv[1])
 ms = lambda s: f"{s * 1000:.1f} ms"
-print(f"{sys.argv[2] + ' MB':<8} {ms(r['orvin_s']):>10} {ms(r['prep_s']):>12} "
+size = sys.argv[2].replace("crlf", " MB CR LF").replace("bulges", " MB bulges")
+size = size if " MB" in size else size + " MB"
+print(f"{size:<8} {ms(r['orvin_s']):>10} {ms(r['prep_s']):>12} "
       f"{r['ratio']:>13.2f}x {r['rss_kib'] / 1024:>8.2f} MiB")
 EOF2
   done
