@@ -1,5 +1,7 @@
 #include "prep/normalizer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +54,51 @@ class CountingOff {
   bool was_;
 };
 
+// note [held entities]: an entity whose rule reads the drawing's extents
+// (a chord tolerance, a fill or pattern) is written with them complete only
+// after the last entity has been read. The first pass runs its rules all the
+// same (for the analysis: its layers, its extents, the report's counts), but
+// takes its output back out of the spool and keeps its source pairs with the
+// spool's length at that moment; when the spool is copied into the output,
+// each held entity is written there by the rules of the writing pass, with
+// the extents complete. Everything else the writing pass would carry from
+// entity to entity is the same then, with two exceptions, which the
+// analysis checks for (note [plain first pass]): the pattern lines and the
+// expansions counted by pass, which the entities that are not held would
+// add to the writing pass's counts.
+class HoldingFilter final : public EntityFilter {
+ public:
+  HoldingFilter(SubsetWriter& spool, HeldEntities& held, bool* failed)
+      : spool_(spool), held_(held), failed_(*failed) {}
+  void Process(RuleContext& context, const Entity& entity) override {
+    const bool read_before = context.state.extents_read;
+    context.state.extents_read = false;
+    const std::size_t at = spool_.bytes();
+    ProcessEntity(context, entity);
+    if (context.state.extents_read && !(spool_.Rewind(at) && held_.Hold(at, entity))) failed_ = true;
+    context.state.extents_read = context.state.extents_read || read_before;
+  }
+
+ private:
+  SubsetWriter& spool_;
+  HeldEntities& held_;
+  bool& failed_;
+};
+
+// note [plain first pass]: the first pass and a pass that only measures the
+// extents make the same entities of the main drawing (and so the same
+// extents) when the rules' counts by pass do not come into it: the pattern
+// lines of a drawing are bounded, and the block bodies whose resolution is
+// judged during the first pass add theirs to its counts, and expansions are
+// counted. A first pass that counted neither is plain: its extents are
+// those the measuring pass would find, when it measured them (--shift=auto),
+// and its spool with the held entities is what the writing pass writes.
+bool PlainFirstPass(const RuleState& state) {
+  const int analysis = static_cast<int>(Pass::kAnalysis);
+  return state.pattern_lines[analysis] == 0 && state.expanded[analysis][0] == 0 &&
+         state.expanded[analysis][1] == 0;
+}
+
 }  // namespace
 
 RuleContext Normalizer::Context(Pass pass, EntitySink& sink) {
@@ -68,18 +115,21 @@ bool Normalizer::EntityPass(Pass pass, EntitySink& sink) {
 }
 
 bool Normalizer::Analyse(SubsetWriter* spool) {
-  // The extents are measured when a rule reads them (MeasureExtents), and
-  // in the first pass when the far-out shift is chosen from them.
+  // The extents are measured in the first pass when the far-out shift is
+  // chosen from them, else by a pass of their own when a rule reads them
+  // (MeasureExtents).
+  const bool measuring = options_.shift == ShiftMode::kAuto && !measure_always_;
   AnalysisSink analysis(document_, report_, options_.shift == ShiftMode::kAuto);
   bool spooled = false;
   if (!ReadDrawing(analysis, spool, &spooled)) return false;
+  const bool plain = PlainFirstPass(state_);
   document_.NameBlocks(report_);
   const bool entities_read_extents = state_.extents_read;
   AnalyseBlockBodies(analysis);
-  if (state_.extents_read && !MeasureExtents()) return false;
-  // Entities written while the extents were still unknown are written
-  // again by the second pass.
-  if (entities_read_extents) spooled = false;
+  if (state_.extents_read && !(measuring && plain) && !MeasureExtents()) return false;
+  // Entities held back while the extents were still unknown are written
+  // into the spool's copy (note [held entities]), else by the second pass.
+  if (entities_read_extents && (!plain || holding_failed_)) spooled = false;
   SettleLayers();
   NoteReading(reader_.stats(), report_);
   ChooseShift(options_, document_, report_);
@@ -96,13 +146,16 @@ bool Normalizer::Analyse(SubsetWriter* spool) {
 bool Normalizer::ReadDrawing(AnalysisSink& analysis, SubsetWriter* spool, bool* spooled) {
   std::optional<WriterSink> spool_sink;
   std::optional<TeeSink> both;
+  std::optional<HoldingFilter> holding;
   EntitySink* sink = &analysis;
   if (spool != nullptr) {
     spool_sink.emplace(*spool, document_);
     both.emplace(analysis, *spool_sink);
+    holding.emplace(*spool, held_, &holding_failed_);
     sink = &*both;
   }
   RuleContext context = Context(Pass::kAnalysis, *sink);
+  if (holding) context.filter = &*holding;
   SectionPass first(reader_, document_, report_, context);
   if (!first.Run(SectionPass::Kind::kStructure)) return false;
   *spooled = spool != nullptr && !first.entities_before_blocks();
@@ -174,6 +227,34 @@ bool Normalizer::WriteEntities(SubsetWriter& writer) {
   return EntityPass(Pass::kWrite, far.shifted() ? static_cast<EntitySink&>(shifted) : sink);
 }
 
+bool Normalizer::WriteSpooled(SubsetWriter& writer,
+                              const std::function<bool(uint64_t, uint64_t)>& copy,
+                              std::string* error) {
+  uint64_t done = 0;
+  if (!held_.empty()) {
+    if (!held_.Rewind()) {
+      *error = "cannot read back the entities held in a temporary file";
+      return false;
+    }
+    writer.set_undeclared(!document_.full_form);
+    WriterSink sink(writer, document_);
+    RuleContext context = Context(Pass::kWrite, sink);
+    const CountingOff quiet(report_);
+    uint64_t at = 0;
+    Entity entity;
+    while (held_.Next(&at, &entity)) {
+      if (!writer.Flush() || !copy(done, at)) return false;
+      done = at;
+      ProcessEntity(context, entity);
+    }
+    if (held_.failed()) {
+      *error = "cannot read back the entities held in a temporary file";
+      return false;
+    }
+  }
+  return writer.Flush() && copy(done, UINT64_MAX);
+}
+
 void Normalizer::WriteEnd(SubsetWriter& writer) {
   writer.Keyword("ENDSEC");
   writer.Keyword("EOF");
@@ -194,6 +275,7 @@ NormalizeStatus Normalize(std::string_view input, const RuleOptions& options, bo
   LenientReader reader;
   if (!reader.OpenMemory(input, "input", error)) return NormalizeStatus::kReadError;
   Normalizer normalizer(options, reader, *report);
+  normalizer.set_measure_always(!spool);
   std::string spooled;
   SubsetWriter spool_writer;
   spool_writer.set_crlf(crlf);
@@ -211,17 +293,23 @@ NormalizeStatus Normalize(std::string_view input, const RuleOptions& options, bo
   writer.AttachString(output);
   normalizer.WriteFront(writer);
   bool ok = true;
+  std::string write_error;
   if (normalizer.spool_usable()) {
     (void)spool_writer.Flush();
-    (void)writer.Flush();
-    output->append(spooled);
+    ok = normalizer.WriteSpooled(
+        writer,
+        [&](uint64_t from, uint64_t to) {
+          if (from < spooled.size()) output->append(spooled, from, std::min<uint64_t>(to, spooled.size()) - from);
+          return true;
+        },
+        &write_error);
   } else {
     ok = normalizer.WriteEntities(writer);
   }
   Normalizer::WriteEnd(writer);
   (void)writer.Flush();
   if (!ok) {
-    *error = reader.error();
+    *error = write_error.empty() ? reader.error() : write_error;
     output->clear();
     return NormalizeStatus::kReadError;
   }

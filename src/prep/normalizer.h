@@ -5,10 +5,13 @@
 // target all go through here.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "prep/document.h"
+#include "prep/held_entities.h"
 #include "prep/read/lenient_reader.h"
 #include "prep/report.h"
 #include "prep/rule_engine.h"
@@ -25,9 +28,10 @@ namespace orvin::prep {
 /// entities to a spool as it goes, each layer under the name the source gave
 /// it; when the names are settled and every layer kept its spelling (nearly
 /// always), the spool is the output's ENTITIES section as it stands. When
-/// some name changed, or a rule read the drawing's extents (which a pass of
-/// their own measures once a rule has asked for them), a second pass over
-/// the input writes the entities again.
+/// some name changed (or the coordinates are shifted), a second pass over
+/// the input writes the entities again. The entities whose output depends
+/// on the drawing's extents are held back from the spool and written into
+/// it when it is copied (note [held entities] in normalizer.cc).
 class Normalizer {
  public:
   Normalizer(const RuleOptions& options, LenientReader& reader, Report& report)
@@ -37,13 +41,26 @@ class Normalizer {
   /// output names; the entities also go to `spool` when given. False when
   /// reading failed (the reader has the error).
   [[nodiscard]] bool Analyse(SubsetWriter* spool = nullptr);
-  /// After Analyse(): whether the spool holds the output's entities.
+  /// After Analyse(): whether the spool, with the held entities written
+  /// into it by WriteSpooled, holds the output's entities.
   [[nodiscard]] bool spool_usable() const { return spool_usable_; }
   /// Writes HEADER, TABLES and BLOCKS (when the drawing has them) and the
   /// start of the ENTITIES section.
   void WriteFront(SubsetWriter& writer);
   /// Writes the entities by a second pass over the input; false when reading failed.
   [[nodiscard]] bool WriteEntities(SubsetWriter& writer);
+  /// Copies a usable spool into the output through `copy` (which appends the
+  /// spool's bytes [from, to), `to` past its end meaning up to the end, after
+  /// `writer`'s bytes), with the held entities written by `writer` in their
+  /// places. False with `*error` set when some writing or reading failed.
+  [[nodiscard]] bool WriteSpooled(SubsetWriter& writer,
+                                  const std::function<bool(uint64_t, uint64_t)>& copy,
+                                  std::string* error);
+  /// Measures the extents by a pass of their own whenever a rule reads them,
+  /// even when the first pass found them (to hold the two against each other).
+  void set_measure_always(bool always) { measure_always_ = always; }
+  /// Where the held entities are kept once they outgrow memory.
+  void set_held_directory(const std::string& directory) { held_.set_directory(directory); }
   /// Ends the ENTITIES section and the file.
   static void WriteEnd(SubsetWriter& writer);
   /// WriteFront, WriteEntities and WriteEnd: the output without a spool.
@@ -70,6 +87,9 @@ class Normalizer {
   Report& report_;
   Document document_;
   RuleState state_;
+  HeldEntities held_;
+  bool holding_failed_ = false;
+  bool measure_always_ = false;
   bool spool_usable_ = false;
 };
 
@@ -83,7 +103,8 @@ enum class NormalizeStatus : uint8_t { kWritten, kNotDxf, kReadError };
                                             bool crlf, std::string* output, Report* report,
                                             std::string* error);
 
-/// The same, always by two passes, without a spool (to hold both ways of
+/// The same, always by a second pass, without a spool, and the extents
+/// that a rule reads measured by a pass of their own (to hold both ways of
 /// writing the entities against each other).
 [[nodiscard]] NormalizeStatus NormalizeTextTwoPasses(std::string_view input,
                                                      const RuleOptions& options, bool crlf,

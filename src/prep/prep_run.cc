@@ -153,6 +153,7 @@ void PrepRun::StartSpool() {
                                     ? std::string(".")
                                     : options_.output.substr(0, slash == 0 ? 1 : slash);
   spooling_ = spool_.Open(options_.output == "-" ? std::string("/tmp") : directory);
+  normalizer_.set_held_directory(options_.output == "-" ? std::string("/tmp") : directory);
   if (spooling_) {
     spool_writer_.set_crlf(options_.crlf);
     spool_writer_.AttachDescriptor(spool_.descriptor());
@@ -196,9 +197,10 @@ int PrepRun::WriteDrawing(OutputFile& output) {
   // A spool that could not be written whole is no loss: the second pass
   // writes the entities instead.
   if (spooling_ && normalizer_.spool_usable() && spool_writer_.Flush()) {
-    if (!writer.Flush() || !spool_.CopyTo(output.descriptor(), output.name(), &error)) {
-      return Failed(output, error);
-    }
+    const auto copy = [&](uint64_t from, uint64_t to) {
+      return spool_.CopyRange(output.descriptor(), output.name(), from, to, &error);
+    };
+    if (!normalizer_.WriteSpooled(writer, copy, &error)) return Failed(output, error);
   } else if (!normalizer_.WriteEntities(writer)) {
     return Failed(output, reader_.error());
   }

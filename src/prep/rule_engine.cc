@@ -184,7 +184,7 @@ void EntityAssembler::Feed(int code, std::string_view text, uint64_t line) {
       joins = text == "ATTRIB" || text == "SEQEND";
     }
     if (!joins || seqend_seen_) {
-      if (!entity_.empty()) ProcessEntity(context_, entity_);
+      if (!entity_.empty()) Process();
       entity_.Clear();
       compound_ = Compound::kNone;
       if (text == "POLYLINE") compound_ = Compound::kPolyline;
@@ -206,8 +206,16 @@ void EntityAssembler::Feed(int code, std::string_view text, uint64_t line) {
   entity_.Add(code, text, line);
 }
 
+void EntityAssembler::Process() {
+  if (context_.filter != nullptr) {
+    context_.filter->Process(context_, entity_);
+  } else {
+    ProcessEntity(context_, entity_);
+  }
+}
+
 void EntityAssembler::Finish() {
-  if (!entity_.empty()) ProcessEntity(context_, entity_);
+  if (!entity_.empty()) Process();
   entity_.Clear();
   compound_ = Compound::kNone;
   in_group_ = false;

@@ -145,6 +145,16 @@ struct RuleState {
   Entity hatch_part;  ///< a SOLID, LINE or POINT made for a hatch
 };
 
+struct RuleContext;
+
+/// Takes the place of ProcessEntity for the entities of the top level of a
+/// pass (never for those that rules make), to look at each one as a whole.
+class EntityFilter {
+ public:
+  virtual ~EntityFilter() = default;
+  virtual void Process(RuleContext& context, const Entity& entity) = 0;
+};
+
 /// What a rule sees and uses.
 struct RuleContext {
   RuleContext(const RuleOptions& o, Report& r, const Document& d, EntitySink& s, const RuleTable& t,
@@ -175,6 +185,7 @@ struct RuleContext {
   bool in_block = false;   ///< the entity belongs to a block body
   bool measuring = false;  ///< the output only measures a block body: inserts are placed, never expanded
   int depth = 0;           ///< blocks expanded around the entity
+  EntityFilter* filter = nullptr;  ///< the top level's filter; nested contexts have none
   Entity scratch;          ///< an output entity for rules to fill, capacity kept
 };
 
@@ -191,6 +202,8 @@ class EntityAssembler {
   void Finish();
 
  private:
+  void Process();
+
   RuleContext& context_;
   Entity entity_;
   enum class Compound : uint8_t { kNone, kPolyline, kInsert } compound_ = Compound::kNone;

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -41,15 +43,18 @@ bool SpoolFile::Open(const std::string& directory) {
   return fd_ >= 0;
 }
 
-bool SpoolFile::CopyTo(int out, const std::string& out_name, std::string* error) {
-  const off_t size = ::lseek(fd_, 0, SEEK_END);
-  if (size < 0) {
+bool SpoolFile::CopyRange(int out, const std::string& out_name, uint64_t first, uint64_t last,
+                          std::string* error) {
+  const off_t end = ::lseek(fd_, 0, SEEK_END);
+  if (end < 0) {
     *error = "spool: " + std::string(std::strerror(errno));
     return false;
   }
+  const off_t size = static_cast<uint64_t>(end) < last ? end : static_cast<off_t>(last);
   // In the kernel where it can: copy_file_range between files, sendfile to
   // a pipe or terminal; plain reads and writes otherwise.
-  off_t done = 0;
+  off_t done = static_cast<off_t>(first);
+  if (done >= size) return true;
   bool kernel = true;
   while (done < size && kernel) {
     off_t from = done;
@@ -74,7 +79,7 @@ bool SpoolFile::CopyTo(int out, const std::string& out_name, std::string* error)
   constexpr std::size_t kChunk = 1 << 20;
   std::unique_ptr<char[]> buffer(new char[kChunk]);
   while (done < size) {
-    const ssize_t got = ::pread(fd_, buffer.get(), kChunk, done);
+    const ssize_t got = ::pread(fd_, buffer.get(), std::min<std::size_t>(kChunk, static_cast<std::size_t>(size - done)), done);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       *error = "spool: " + std::string(got < 0 ? std::strerror(errno) : "cut short");

@@ -21,7 +21,12 @@ class SpoolFile {
   [[nodiscard]] bool Open(const std::string& directory);
   [[nodiscard]] int descriptor() const { return fd_; }
   /// Appends the whole spool to `out`; false with `*error` set.
-  [[nodiscard]] bool CopyTo(int out, const std::string& out_name, std::string* error);
+  [[nodiscard]] bool CopyTo(int out, const std::string& out_name, std::string* error) {
+    return CopyRange(out, out_name, 0, UINT64_MAX, error);
+  }
+  /// Appends bytes [from, to) of the spool (to its end at most) to `out`.
+  [[nodiscard]] bool CopyRange(int out, const std::string& out_name, uint64_t from, uint64_t to,
+                               std::string* error);
 
  private:
   int fd_ = -1;

@@ -133,6 +133,27 @@ void SubsetWriter::FlushForRoom(std::size_t size) {
   }
 }
 
+bool SubsetWriter::Rewind(std::size_t position) {
+  if (position >= written_) {
+    next_ = block_.get() + (position - written_);
+    return true;
+  }
+  const std::size_t back = written_ - position;
+  next_ = block_.get();
+  written_ = position;
+  if (failed_ || nothing_) return !failed_;
+  if (string_ != nullptr) {
+    string_->resize(string_->size() - back);
+    return true;
+  }
+  const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+  const off_t cut = end - static_cast<off_t>(back);
+  if (end < 0 || cut < 0 || ::ftruncate(fd_, cut) != 0 || ::lseek(fd_, cut, SEEK_SET) != cut) {
+    failed_ = true;
+  }
+  return !failed_;
+}
+
 bool SubsetWriter::Flush() {
   const std::size_t size = static_cast<std::size_t>(next_ - block_.get());
   next_ = block_.get();

@@ -58,6 +58,9 @@ class SubsetWriter {
   /// Writes out the buffer; false once any write failed.
   [[nodiscard]] bool Flush();
   [[nodiscard]] bool failed() const { return failed_; }
+  /// Takes back what was written since bytes() was `position`, as if it had
+  /// never been written (a file is cut back). False when that failed.
+  [[nodiscard]] bool Rewind(std::size_t position);
   /// Bytes written so far (flushed or not).
   [[nodiscard]] std::size_t bytes() const { return written_ + static_cast<std::size_t>(next_ - block_.get()); }
 

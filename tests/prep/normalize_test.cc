@@ -482,6 +482,59 @@ TEST(Outputs, PointPairsFollowTheirX) {
   ExpectSound("point order", output);
 }
 
+// Bulged polylines read the chord tolerance, which the extents give, and
+// the extents here grow entity by entity: the polylines are held back in
+// the first pass and written with the whole drawing's extents, in their
+// places among the other entities, the same bytes and report as a drawing
+// written by passes of their own; with enough of them to outgrow memory.
+TEST(Outputs, HeldEntitiesKeepTheirPlaces) {
+  std::string input = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 1; i <= 6000; ++i) {
+    const std::string x = std::to_string(i);
+    input += "0\nLINE\n8\nL" + std::to_string(i % 7) + "\n10\n0\n20\n0\n11\n" + x + "\n21\n" + x + "\n";
+    input += "0\nPOLYLINE\n8\nP\n66\n1\n0\nVERTEX\n8\nP\n10\n" + x + "\n20\n0\n42\n0.5\n"
+             "0\nVERTEX\n8\nP\n10\n" + x + ".5\n20\n1\n42\n-1\n"
+             "0\nVERTEX\n8\nP\n10\n" + x + ".75\n20\n0\n0\nSEQEND\n";
+    if (i % 100 == 0) input += "0\nCIRCLE\n8\nC\n10\n" + x + "\n20\n5\n40\n2\n";
+  }
+  input += "0\nENDSEC\n0\nEOF\n";
+  RuleOptions none;
+  none.shift = ShiftMode::kNone;
+  RuleOptions given;
+  given.chord_tolerance = 0.01;
+  const struct {
+    const char* name;
+    RuleOptions options;
+    bool crlf;
+  } cases[] = {{"default", {}, false}, {"--shift=none", none, false}, {"--crlf", {}, true},
+               {"--chord-tolerance", given, false}};
+  for (const auto& c : cases) {
+    std::string once;
+    std::string twice;
+    std::string error;
+    Report report_once;
+    Report report_twice;
+    ASSERT_EQ(NormalizeText(input, c.options, c.crlf, &once, &report_once, &error), NormalizeStatus::kWritten)
+        << error;
+    ASSERT_EQ(NormalizeTextTwoPasses(input, c.options, c.crlf, &twice, &report_twice, &error),
+              NormalizeStatus::kWritten)
+        << error;
+    // Megabytes each: the first difference rather than both.
+    const auto differ = std::mismatch(once.begin(), once.end(), twice.begin(), twice.end());
+    EXPECT_TRUE(once == twice) << c.name << ": the two ways of writing the entities differ at byte "
+                               << (differ.first - once.begin()) << " of " << once.size() << " and "
+                               << twice.size();
+    EXPECT_EQ(report_once.Text(), report_twice.Text()) << c.name;
+    // Each bulge became several chords.
+    std::size_t vertices = 0;
+    for (std::size_t at = once.find("VERTEX"); at != std::string::npos; at = once.find("VERTEX", at + 1)) {
+      ++vertices;
+    }
+    EXPECT_GT(vertices, 6000u * 10) << c.name;
+    if (!c.crlf) ExpectSound(c.name, once, c.options);
+  }
+}
+
 TEST(Outputs, Corpus) {
   const fs::path corpus = fs::path(ORVIN_SHARED_DIR) / "corpus";
   const std::vector<fs::path> files = Files(corpus, false);
