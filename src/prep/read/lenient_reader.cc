@@ -398,18 +398,28 @@ bool LenientReader::Fill() {
 // CR CR LF), or at a CR not followed by LF (classic Mac files). A line longer
 // than the block buffer is cut at the buffer's size and the rest skipped.
 //
-// NextLine takes the common case, a line ending in LF inside the buffer,
-// where the reader of pairs can inline it (two lines a pair); every other
-// case is NextLineRest's.
+// NextLine takes the common cases, a line ending in LF or in one CR and LF
+// inside the buffer, where the reader of pairs can inline it (two lines a
+// pair); every other case is NextLineRest's. (A CR LF drawing once went to
+// NextLineRest for every line, which looked for the line end a second time.)
 inline bool LenientReader::NextLine(std::string_view* line) {
   if (!skip_line_rest_) {
     const char* p = data_ + begin_;
-    const char* q = FindLineEnd(p, data_ + end_);
-    if (q != data_ + end_ && *q == '\n') {
-      begin_ = static_cast<std::size_t>(q + 1 - data_);
-      *line = std::string_view(p, static_cast<std::size_t>(q - p));
-      ++line_;
-      return true;
+    const char* const e = data_ + end_;
+    const char* q = FindLineEnd(p, e);
+    if (q != e) {
+      const char* next = nullptr;
+      if (*q == '\n') {
+        next = q + 1;
+      } else if (e - q >= 2 && q[1] == '\n') {
+        next = q + 2;
+      }
+      if (next != nullptr) {
+        begin_ = static_cast<std::size_t>(next - data_);
+        *line = std::string_view(p, static_cast<std::size_t>(q - p));
+        ++line_;
+        return true;
+      }
     }
   }
   return NextLineRest(line);
