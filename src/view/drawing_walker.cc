@@ -91,16 +91,23 @@ DrawingWalker::DrawingWalker(RecordFiles& files, const WalkOptions& options, Can
 
 DrawingWalker::~DrawingWalker() = default;
 
+void AddWarning(WalkStats& stats, std::string message) {
+  if (std::find(stats.warnings.begin(), stats.warnings.end(), message) != stats.warnings.end()) {
+    return;
+  }
+  if (stats.warnings.size() == kMaxWarnings) {
+    stats.warnings.emplace_back("further warnings left out");
+    return;
+  }
+  if (stats.warnings.size() > kMaxWarnings) return;
+  stats.warnings.push_back(std::move(message));
+}
+
 void DrawingWalker::Warn(std::string message) {
-  if (std::find(stats_.warnings.begin(), stats_.warnings.end(), message) != stats_.warnings.end()) {
-    return;
-  }
-  if (stats_.warnings.size() == kMaxWarnings) {
-    stats_.warnings.emplace_back("further warnings left out");
-    return;
-  }
-  if (stats_.warnings.size() > kMaxWarnings) return;
-  stats_.warnings.push_back(std::move(message));
+  // A part whose own warnings fill the list may lose some that the whole
+  // walk keeps.
+  if (in_part_ && stats_.warnings.size() >= kMaxWarnings) part_.needs_whole = true;
+  AddWarning(stats_, std::move(message));
 }
 
 template <typename Open>
@@ -111,12 +118,14 @@ bool DrawingWalker::DrawMain(const std::string& main_path, bool whole, Open open
   frames_.clear();
   frames_.push_back(std::make_unique<Frame>());
   Frame& main = *frames_[0];
+  files_read_.erase(std::remove(files_read_.begin(), files_read_.end(), main_path),
+                    files_read_.end());
   main.name = slash == std::string::npos ? main_path : main_path.substr(slash + 1);
   if (!open(main.reader)) {
     error_ = "cannot open " + Escaped(main_path) + ": " + std::strerror(errno);
     return false;
   }
-  files_read_.push_back(main_path);
+  files_read_.insert(files_read_.begin(), main_path);
   layer_counts_.assign(65536, 0);
   const bool read = WalkReader(main.reader, 0);
   main.reader.Close();
@@ -151,6 +160,42 @@ bool DrawingWalker::DrawRange(const std::string& main_path, std::uint64_t begin,
   });
 }
 
+// note [parts of the main file]
+// A large main file is drawn in parts on threads, each part by a walker of
+// its own, and the parts' shapes and counts are joined in the file's order.
+// Records need nothing of the records before them but in three cases: a
+// text's "s" chunks (so a part starts at a record, never at an "s" line, a
+// line that is not a record or an empty one), an "f" that fills the edges
+// drawn since the last one, and the bound on the records drawn (the joining
+// sees that the sum stays under it). A part that meets one of these, or
+// fills its list of warnings, says so (needs_whole), and the drawing is then
+// walked in one piece. A Ctrl-Z ends the whole input: the parts after it are
+// left out by the joining.
+bool DrawingWalker::DrawPart(const std::string& main_path, std::uint64_t begin,
+                             std::uint64_t end) {
+  stats_ = WalkStats{};
+  records_ = 0;
+  stopped_ = false;
+  part_ = PartSummary{};
+  in_part_ = true;
+  later_part_ = begin != 0;
+  part_fill_seen_ = false;
+  const bool ok = DrawMain(main_path, false, [&](LineReader& reader) {
+    return files_.OpenRange(main_path, begin, end, reader);
+  });
+  const Frame& main = *frames_[0];
+  part_.lines = main.line_number;
+  part_.records = main.records;
+  part_.bad_lines = main.bad_lines;
+  part_.first_bad_line = main.first_bad_line;
+  part_.first_bad = main.first_bad;
+  part_.walked = records_;
+  if (stopped_) part_.needs_whole = true;
+  in_part_ = false;
+  later_part_ = false;
+  return ok;
+}
+
 bool DrawingWalker::WalkReader(LineReader& reader, int depth) {
   std::string_view line;
   while (!stopped_ && reader.Next(line)) HandleLine(line, depth);
@@ -169,7 +214,7 @@ void DrawingWalker::WalkRecords(const std::vector<Record>& records, int depth) {
 void DrawingWalker::EndFile(int depth) {
   Frame& frame = *frames_[static_cast<std::size_t>(depth)];
   FlushText(frame);
-  if (frame.bad_lines > 0) {
+  if (frame.bad_lines > 0 && !(in_part_ && depth == 0)) {
     Warn(Escaped(frame.name) + ": " + std::to_string(frame.bad_lines) +
          (frame.bad_lines == 1 ? " line is not a record" : " lines are not records") +
          ", the first at line " + std::to_string(frame.first_bad_line) + ": " +
@@ -186,6 +231,10 @@ void DrawingWalker::HandleLine(std::string_view line, int depth) {
 void DrawingWalker::HandleParsed(const Record& record, bool ok, std::string_view line, int depth) {
   Frame& frame = *frames_[static_cast<std::size_t>(depth)];
   ++frame.line_number;
+  if (later_part_ && depth == 0 && frame.line_number == 1 &&
+      (!ok || record.kind == RecordKind::kChunk)) {
+    part_.needs_whole = true;
+  }
   if (!ok) {
     if (line.empty()) return;
     ++stats_.bad_lines;
@@ -264,6 +313,8 @@ void DrawingWalker::HandleRecord(const Record& record, int depth) {
       OpenText(frame, record);
       return;
     case RecordKind::kFill:
+      if (depth == 0 && later_part_ && !part_fill_seen_) part_.needs_whole = true;
+      if (depth == 0) part_fill_seen_ = true;
       if (shown) FillOutline(frame, record.layer);
       frame.outline_count = 0;
       return;

@@ -72,6 +72,24 @@ struct WalkOptions {
   bool place_by_box = false;
 };
 
+/// Adds a warning to `stats` as a walk does: each once, in the order met, up
+/// to a bound past which one line says that further ones were left out.
+void AddWarning(WalkStats& stats, std::string message);
+
+/// What the walk of a part of the main file (DrawPart) met in the main file
+/// itself, for joining the parts (note [parts of the main file]).
+struct PartSummary {
+  std::uint64_t lines = 0;       // lines of the part
+  std::uint64_t records = 0;     // records among them
+  std::uint64_t bad_lines = 0;   // lines that are not records
+  std::uint64_t first_bad_line = 0;  // the first of them, counted from the part's start
+  std::string first_bad;             // its start
+  std::uint64_t walked = 0;      // records walked, placed ones included
+  /// The part met what depends on the parts before it (see the note): its
+  /// picture is not the one the whole walk makes.
+  bool needs_whole = false;
+};
+
 class DrawingWalker {
  public:
   DrawingWalker(RecordFiles& files, const WalkOptions& options, Canvas& canvas);
@@ -84,6 +102,16 @@ class DrawingWalker {
   /// Draws the lines of the main file from byte `begin` (a line's start)
   /// up to byte `end`; false when they cannot be read.
   [[nodiscard]] bool DrawRange(const std::string& main_path, std::uint64_t begin, std::uint64_t end);
+
+  /// Draws the lines of the main file from byte `begin` (a line's start) up
+  /// to byte `end` as one part of the main file (note [parts of the main
+  /// file]): the stats are those of the part alone, the main file's lines
+  /// that are not records are summed up in part_summary() and not warned of,
+  /// and the cache of placed files is kept from the walker's earlier parts.
+  [[nodiscard]] bool DrawPart(const std::string& main_path, std::uint64_t begin, std::uint64_t end);
+  [[nodiscard]] const PartSummary& part_summary() const { return part_; }
+  /// The canvas of the next walk.
+  void set_canvas(Canvas& canvas) { canvas_ = &canvas; }
 
   [[nodiscard]] const WalkStats& stats() const { return stats_; }
   [[nodiscard]] const std::string& error() const { return error_; }
@@ -143,6 +171,11 @@ class DrawingWalker {
   /// Records per layer from -32768 to 32767, gathered into stats_ at the end.
   std::vector<std::uint64_t> layer_counts_;
   bool stopped_ = false;
+  /// Walking a part of the main file (DrawPart), and not its first.
+  bool in_part_ = false;
+  bool later_part_ = false;
+  bool part_fill_seen_ = false;
+  PartSummary part_;
   /// A text as it is shown, its escapes decoded.
   std::string shown_text_;
 };

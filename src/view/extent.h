@@ -19,6 +19,8 @@ class ExtentCanvas final : public Canvas {
   void Missing(Point at, std::string_view name) override;
 
   [[nodiscard]] const Box& box() const { return box_; }
+  /// Grows the box around another box (the extent of other shapes).
+  void Add(const Box& box) { box_.Add(box); }
 
  private:
   Box box_;

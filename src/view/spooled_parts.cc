@@ -23,9 +23,26 @@ int OpenSpool() {
 
 }  // namespace
 
-SpooledParts::~SpooledParts() {
-  if (fd_ >= 0) ::close(fd_);
+SpooledParts::SpoolFile::~SpoolFile() {
+  if (fd >= 0) ::close(fd);
 }
+
+int SpooledParts::SpoolFile::Descriptor() {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!tried) {
+    tried = true;
+    fd = OpenSpool();
+  }
+  return fd;
+}
+
+SpooledParts::SpooledParts(std::size_t memory_bound)
+    : bound_(memory_bound), spool_(std::make_shared<SpoolFile>()) {}
+
+SpooledParts::SpooledParts(std::size_t memory_bound, const SpooledParts& share)
+    : bound_(memory_bound), spool_(share.spool_) {}
+
+SpooledParts::~SpooledParts() = default;
 
 std::size_t SpooledParts::Add() {
   parts_.emplace_back();
@@ -50,19 +67,21 @@ void SpooledParts::Spool() {
 }
 
 bool SpooledParts::SpoolPart(Part& part) {
-  if (fd_ < 0) fd_ = OpenSpool();
-  if (fd_ < 0) return false;
+  const int fd = spool_->Descriptor();
+  if (fd < 0) return false;
+  const std::uint64_t offset = spool_->end.fetch_add(part.text.size());
+  std::uint64_t at = offset;
   const char* next = part.text.data();
   std::size_t left = part.text.size();
   while (left > 0) {
-    const ssize_t wrote = ::pwrite(fd_, next, left, static_cast<off_t>(spooled_));
+    const ssize_t wrote = ::pwrite(fd, next, left, static_cast<off_t>(at));
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) return false;
-    spooled_ += static_cast<std::uint64_t>(wrote);
+    at += static_cast<std::uint64_t>(wrote);
     next += wrote;
     left -= static_cast<std::size_t>(wrote);
   }
-  part.chunks.push_back(Chunk{spooled_ - part.text.size(), part.text.size()});
+  part.chunks.push_back(Chunk{offset, part.text.size()});
   part.text.clear();
   part.text.shrink_to_fit();
   return true;
@@ -77,7 +96,8 @@ void SpooledParts::WriteTo(std::size_t part, OutputFile& out) const {
     std::uint64_t at = chunk.offset;
     std::size_t left = chunk.size;
     while (left > 0) {
-      const ssize_t got = ::pread(fd_, block.get(), std::min(left, kBlock), static_cast<off_t>(at));
+      const ssize_t got =
+          ::pread(spool_->fd, block.get(), std::min(left, kBlock), static_cast<off_t>(at));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
         // A spool that cannot be read back fails the output, as a write does.
@@ -90,6 +110,69 @@ void SpooledParts::WriteTo(std::size_t part, OutputFile& out) const {
     }
   }
   out.Write(whole.text);
+}
+
+bool SpooledParts::SpoolAll() {
+  if (failed_) return false;
+  for (Part& part : parts_) {
+    if (part.text.empty()) continue;
+    const std::size_t bytes = part.text.size();
+    if (!SpoolPart(part)) {
+      failed_ = true;
+      return false;
+    }
+    held_ -= bytes;
+  }
+  return true;
+}
+
+bool SpooledParts::ReadBack(const Chunk& chunk, std::string& text) const {
+  const std::size_t start = text.size();
+  text.resize(start + chunk.size);
+  std::size_t done = 0;
+  while (done < chunk.size) {
+    const ssize_t got = ::pread(spool_->fd, text.data() + start + done, chunk.size - done,
+                                static_cast<off_t>(chunk.offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      text.resize(start);
+      return false;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+void SpooledParts::Take(std::size_t part, const SpooledParts& from, std::size_t from_part,
+                        std::size_t skip) {
+  const Part& source = from.parts_[from_part];
+  if (from.failed_) failed_ = true;
+  for (const Chunk& whole : source.chunks) {
+    if (skip >= whole.size) {
+      skip -= whole.size;
+      continue;
+    }
+    const Chunk chunk{whole.offset + skip, whole.size - skip};
+    skip = 0;
+    Part& to = parts_[part];
+    // The text held before comes first: it goes to the file, or the chunk
+    // comes back into memory after it.
+    if (!to.text.empty()) {
+      const std::size_t bytes = to.text.size();
+      if (!failed_ && SpoolPart(to)) {
+        held_ -= bytes;
+      } else {
+        failed_ = true;
+        if (ReadBack(chunk, to.text)) Grew(chunk.size);
+        continue;
+      }
+    }
+    to.chunks.push_back(chunk);
+  }
+  if (source.text.size() > skip) {
+    parts_[part].text.append(source.text, skip);
+    Grew(source.text.size() - skip);
+  }
 }
 
 }  // namespace orvin::view

@@ -137,14 +137,21 @@ void AppendNumber(std::string& out, double value) {
 }
 
 SvgCanvas::PathData& SvgCanvas::Path(int layer, Style style, double width) {
-  // Records come in runs of one layer and style: the last path is asked
-  // for again most of the time.
+  // A drawing has few layers and styles: the paths met lately are kept in a
+  // small table by key, in front of the map.
   const PathKey key{layer, style, width};
-  if (last_path_ != nullptr && key == last_key_) return *last_path_;
+  std::uint64_t width_bits = 0;
+  std::memcpy(&width_bits, &width, sizeof width_bits);
+  const std::size_t slot =
+      (static_cast<std::size_t>(layer) * 7u + static_cast<std::size_t>(style) +
+       static_cast<std::size_t>(width_bits ^ (width_bits >> 29))) %
+      kRecentPaths;
+  Recent& recent = recent_[slot];
+  if (recent.path != nullptr && key == recent.key) return *recent.path;
   auto [found, added] = paths_.try_emplace(key);
   if (added) found->second.part = parts_.Add();
-  last_key_ = key;
-  last_path_ = &found->second;
+  recent.key = key;
+  recent.path = &found->second;
   return found->second;
 }
 
@@ -154,16 +161,23 @@ void SvgCanvas::Append(PathData& path, std::string_view text) {
 }
 
 void SvgCanvas::MoveTo(PathData& path, Point p) {
-  scratch_ = 'M';
-  AppendPoint(scratch_, p);
-  Append(path, scratch_);
+  // Written straight into the path's text; counted after, as Append does.
+  std::string& text = parts_.text(path.part);
+  const std::size_t before = text.size();
+  text += 'M';
+  AppendPoint(text, p);
+  moved_ = text.size() - before;
+  parts_.Grew(moved_);
   path.last = p;
+  path.fresh = false;
 }
 
 void SvgCanvas::LineTo(PathData& path, Point p) {
-  scratch_ = 'L';
-  AppendPoint(scratch_, p);
-  Append(path, scratch_);
+  std::string& text = parts_.text(path.part);
+  const std::size_t before = text.size();
+  text += 'L';
+  AppendPoint(text, p);
+  parts_.Grew(text.size() - before);
   path.last = p;
 }
 
@@ -173,8 +187,47 @@ void SvgCanvas::Segment(int layer, Stroke stroke, Point a, Point b, double width
                    : stroke == Stroke::kDashed ? Path(layer, Style::kDashed)
                                                : Path(layer, Style::kLine);
   // A segment that starts where the last one ended continues its path.
-  if (a.x != path.last.x || a.y != path.last.y) MoveTo(path, a);
+  if (a.x != path.last.x || a.y != path.last.y) {
+    const bool fresh = path.fresh;
+    MoveTo(path, a);
+    if (fresh) {
+      path.first = a;
+      path.first_move = moved_;
+    }
+  }
   LineTo(path, b);
+  path.fresh = false;
+}
+
+// note [joined path data]
+// A part's canvas starts each path afresh, so its first segment always
+// moves to its start; the whole walk would have left that move out when the
+// path's last shape before the part ended there. Joining leaves it out then,
+// and the pen's last point is the part's: the joined data is the whole
+// walk's, byte for byte.
+void SvgCanvas::Join(SvgCanvas& part) {
+  extent_.Add(part.extent_.box());
+  for (auto& [key, from] : part.paths_) {
+    const auto& [layer, style, width] = key;
+    PathData& to = Path(layer, style, width);
+    std::size_t skip = 0;
+    if (from.first_move > 0 && to.last.x == from.first.x && to.last.y == from.first.y) {
+      skip = from.first_move;
+    }
+    if (to.fresh) {
+      to.first = from.first;
+      to.first_move = from.first_move;
+    }
+    parts_.Take(to.part, part.parts_, from.part, skip);
+    if (!from.fresh) {
+      to.last = from.last;
+      to.fresh = false;
+    }
+  }
+  for (Cross& cross : part.crosses_) {
+    if (crosses_.size() >= kMaxCrosses) break;
+    crosses_.push_back(std::move(cross));
+  }
 }
 
 void SvgCanvas::Dot(int layer, Point p) {
@@ -246,6 +299,7 @@ void SvgCanvas::Fill(int layer, const Point* points, const bool* starts, int cou
   }
   if (count > 0) Append(path, "Z");
   path.last = Point{HUGE_VAL, HUGE_VAL};
+  path.fresh = false;
 }
 
 void SvgCanvas::Missing(Point at, std::string_view name) {

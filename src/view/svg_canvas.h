@@ -31,6 +31,10 @@ class SvgCanvas final : public Canvas {
   static constexpr std::size_t kMemoryBound = std::size_t{16} << 20;
 
   explicit SvgCanvas(std::size_t memory_bound = kMemoryBound) : parts_(memory_bound) {}
+  /// The canvas of a part of the records, to be joined into `whole`: its
+  /// path data goes to the temporary file of `whole`'s.
+  SvgCanvas(const SvgCanvas& whole, std::size_t memory_bound)
+      : parts_(memory_bound, whole.parts_) {}
 
   void Segment(int layer, Stroke stroke, Point a, Point b, double width) override;
   void Dot(int layer, Point p) override;
@@ -40,9 +44,16 @@ class SvgCanvas final : public Canvas {
   void Fill(int layer, const Point* points, const bool* starts, int count) override;
   void Missing(Point at, std::string_view name) override;
 
+  /// Adds the drawing of `part`, the canvas of the part of the records that
+  /// follows this canvas's records (note [joined path data]).
+  void Join(SvgCanvas& part);
+
   [[nodiscard]] const Box& extent() const { return extent_.box(); }
   /// The path data held in memory.
   [[nodiscard]] const SpooledParts& parts() const { return parts_; }
+  /// Moves all path data to the temporary file (a part's canvas, before it
+  /// is joined on another thread).
+  void Spool() { (void)parts_.SpoolAll(); }
 
   /// Writes the drawing as one <svg> element: the view box `view` shown at
   /// the picture's size, one group per layer, the missing names' crosses.
@@ -58,6 +69,13 @@ class SvgCanvas final : public Canvas {
   struct PathData {
     std::size_t part = 0;
     Point last{HUGE_VAL, HUGE_VAL};
+    /// No shape drawn on the path yet.
+    bool fresh = true;
+    /// When the first shape was a segment: where it started, and the bytes
+    /// of its move there, which a joining leaves out when the path before
+    /// ends at that point.
+    Point first{HUGE_VAL, HUGE_VAL};
+    std::size_t first_move = 0;
   };
   struct Cross {
     Point at;
@@ -75,9 +93,15 @@ class SvgCanvas final : public Canvas {
   ExtentCanvas extent_;
   SpooledParts parts_;
   std::map<PathKey, PathData> paths_;
-  /// The path asked for last (a map's entries stay where they are).
-  PathKey last_key_{};
-  PathData* last_path_ = nullptr;
+  /// The paths asked for lately (a map's entries stay where they are).
+  struct Recent {
+    PathKey key{};
+    PathData* path = nullptr;
+  };
+  static constexpr std::size_t kRecentPaths = 61;
+  Recent recent_[kRecentPaths];
+  /// The bytes of the last move.
+  std::size_t moved_ = 0;
   std::vector<Cross> crosses_;
   std::string scratch_;
 };

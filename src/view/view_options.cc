@@ -86,6 +86,17 @@ bool ReadMaxRecords(std::string_view text, ViewOptions& options) {
   return true;
 }
 
+bool ReadThreads(std::string_view text, ViewOptions& options) {
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+    if (value > 1024) return false;
+  }
+  options.threads = value;
+  return !text.empty() && value >= 1;
+}
+
 bool ReadNames(std::string_view text, ViewOptions& options) {
   options.names = text;
   return !text.empty();
@@ -110,6 +121,7 @@ enum OptionId : int {
   kTextFactorId,
   kMaxRecordsId,
   kNamesId,
+  kThreadsId,
 };
 
 constexpr option kLongOptions[] = {
@@ -123,6 +135,7 @@ constexpr option kLongOptions[] = {
     {"text-factor", required_argument, nullptr, kTextFactorId},
     {"max-records", required_argument, nullptr, kMaxRecordsId},
     {"names", required_argument, nullptr, kNamesId},
+    {"threads", required_argument, nullptr, kThreadsId},
     {"help", no_argument, nullptr, kHelpId},
     {"version", no_argument, nullptr, kVersionId},
     {nullptr, 0, nullptr, 0},
@@ -145,6 +158,7 @@ constexpr ValueOption kValueOptions[] = {
     {kTextFactorId, ReadTextFactor, "--text-factor wants a number above 0, not '"},
     {kMaxRecordsId, ReadMaxRecords, "--max-records wants a whole number above 0, not '"},
     {kNamesId, ReadNames, "--names wants a file name, not '"},
+    {kThreadsId, ReadThreads, "--threads wants a whole number from 1 to 1024, not '"},
 };
 
 // The picture formats, chosen by an option or by the output's name.
@@ -282,6 +296,8 @@ const char* ViewUsage() {
          "                        each layer in its DXF colour\n"
          "      --max-records N   draw at most N records, placed ones counted at each\n"
          "                        placement (default 20000000; for a PNG 200000000)\n"
+         "      --threads=N       draw on N threads (default: the cores the process may\n"
+         "                        run on); the picture is the same on any number\n"
          "      --help            show this text\n"
          "      --version         show the version\n"
          "\n"

@@ -27,6 +27,8 @@ struct ViewOptions {
   std::uint64_t max_records = 0;
   /// A response file or template whose "N = NAME (C)" lines name the layers.
   std::string names;
+  /// --threads=N: the threads that draw; 0 for the cores the process may use.
+  int threads = 0;
 };
 
 /// The records an SVG or HTML page draws at most by default: about a

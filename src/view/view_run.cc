@@ -1,6 +1,9 @@
 #include "view/view_run.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -13,6 +16,7 @@
 #include "view/layer_style.h"
 #include "view/legend.h"
 #include "view/parallel_extent.h"
+#include "view/part_walk.h"
 #include "view/png_canvas.h"
 #include "view/queued_canvas.h"
 #include "view/svg_canvas.h"
@@ -72,13 +76,13 @@ struct ViewRun {
   }
   /// Opens the output: standard output without -o or with "-". It may be
   /// none of the files the walk read (note [outputs never replace an input]).
-  [[nodiscard]] bool OpenOutput(const DrawingWalker& walker) {
+  [[nodiscard]] bool OpenOutput(const DrawingWalker& walker) { return OpenOutput(walker.files_read()); }
+  [[nodiscard]] bool OpenOutput(const std::vector<std::string>& read) {
     std::string error;
     if (options.output.empty() || options.output == "-") {
       out.AttachDescriptor(output_fd);
       return true;
     }
-    const std::vector<std::string>& read = walker.files_read();
     for (std::size_t i = 0; i < read.size(); ++i) {
       out.Keep(IdentifyFile(read[i]), i == 0 ? "the input file" : "a file that the drawing places");
     }
@@ -92,6 +96,10 @@ struct ViewRun {
     if (out.Commit(&error)) return 0;
     messages.Say(error);
     return 1;
+  }
+  /// The threads of the run: --threads, or the cores the process may use.
+  [[nodiscard]] int Threads() const {
+    return options.threads != 0 ? options.threads : MachineThreads();
   }
   /// The picture's size for a view: --size, or chosen from its aspect.
   void Size(const Box& view, int& width, int& height) const {
@@ -154,14 +162,16 @@ int RunPng(ViewRun& run) {
 using SvgWriter = void (*)(OutputFile& out, const SvgCanvas& canvas, const Legend& legend,
                            const Box& view, int width, int height);
 
-int RunSvgDocument(ViewRun& run, SvgWriter write) {
-  SvgCanvas canvas;
-  DrawingWalker walker(run.files, run.walk, canvas);
-  if (!walker.Draw(run.options.main)) {
-    run.messages.Say(walker.error());
-    return 1;
-  }
-  run.Report(walker.stats());
+// The records of an SVG or HTML page's part: its path data is held until
+// it is joined.
+constexpr std::uint64_t kSvgPartBytes = std::uint64_t{1} << 19;
+// The path data a part's canvas holds before it spools.
+constexpr std::size_t kSvgPartMemory = std::size_t{1} << 20;
+
+// Writes the document once the drawing is gathered; the exit status.
+int WriteSvgRun(ViewRun& run, SvgWriter write, const SvgCanvas& canvas, const WalkStats& stats,
+                const std::vector<std::string>& read) {
+  run.Report(stats);
   if (canvas.parts().spool_failed()) {
     run.messages.Warn("the picture's paths could not go to a temporary file: all were held in memory");
   }
@@ -169,10 +179,99 @@ int RunSvgDocument(ViewRun& run, SvgWriter write) {
   int width = 0;
   int height = 0;
   run.Size(view, width, height);
-  if (!run.OpenOutput(walker)) return 1;
-  const Legend legend = MakeLegend(run.options.main, walker.stats(), run.walk.layers, run.styles);
+  if (!run.OpenOutput(read)) return 1;
+  const Legend legend = MakeLegend(run.options.main, stats, run.walk.layers, run.styles);
   write(run.out, canvas, legend, view, width, height);
   return run.Finish();
+}
+
+// note [svg in parts]
+// A large main file is walked in parts (note [parts of the main file]), a
+// round of one part a thread at a time, each part into an SVG canvas of its
+// own; while the next round is walked, the parts of the last are joined in
+// order into the drawing's canvas (note [joined path data]), whose memory
+// stays bounded as the walk in one piece's does. False when the drawing must
+// be walked in one piece after all; else `status` is the run's.
+bool RunSvgInParts(ViewRun& run, PartWalk& walk, SvgWriter write, int& status) {
+  SvgCanvas canvas;
+  const std::size_t per_round = static_cast<std::size_t>(walk.threads());
+  std::vector<std::unique_ptr<SvgCanvas>> lanes[2];
+  std::vector<Canvas*> round[2];
+  auto prepare = [&](int lane, std::size_t first) {
+    const std::size_t count = std::min(per_round, walk.parts() - first);
+    lanes[lane].clear();
+    round[lane].clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      lanes[lane].push_back(std::make_unique<SvgCanvas>(canvas, kSvgPartMemory));
+      round[lane].push_back(lanes[lane].back().get());
+    }
+  };
+  int lane = 0;
+  std::size_t first = 0;
+  prepare(lane, first);
+  // Each part's path data goes to the file on the part's thread.
+  auto spool = [&lanes](int which) {
+    return [&lanes, which](std::size_t i) { lanes[which][i]->Spool(); };
+  };
+  walk.Walk(lane, first, round[lane], spool(lane));
+  for (;;) {
+    const std::size_t next = first + round[lane].size();
+    std::thread ahead;
+    if (next < walk.parts()) {
+      prepare(1 - lane, next);
+      ahead = std::thread([&walk, &round, &spool, lane, next] {
+        walk.Walk(1 - lane, next, round[1 - lane], spool(1 - lane));
+      });
+    }
+    PartWalk::Joined joined = PartWalk::Joined::kMore;
+    for (std::size_t i = 0; i < round[lane].size(); ++i) {
+      joined = walk.Join(lane, first + i);
+      if (joined == PartWalk::Joined::kFailed || joined == PartWalk::Joined::kWhole) break;
+      canvas.Join(*lanes[lane][i]);
+      lanes[lane][i].reset();
+      if (joined == PartWalk::Joined::kLast) break;
+    }
+    if (ahead.joinable()) ahead.join();
+    if (joined == PartWalk::Joined::kWhole) return false;
+    if (joined == PartWalk::Joined::kFailed) {
+      run.messages.Say(walk.error());
+      status = 1;
+      return true;
+    }
+    if (joined == PartWalk::Joined::kLast || next >= walk.parts()) break;
+    first = next;
+    lane = 1 - lane;
+  }
+  if (!walk.Finish()) {
+    run.messages.Say(walk.error());
+    status = 1;
+    return true;
+  }
+  status = WriteSvgRun(run, write, canvas, walk.stats(), walk.files_read());
+  return true;
+}
+
+// The bytes of a part: ORVIN_VIEW_PART_BYTES, for tests that cut small
+// drawings into parts of a few records, else `normal`.
+std::uint64_t PartBytes(std::uint64_t normal) {
+  const char* text = std::getenv("ORVIN_VIEW_PART_BYTES");
+  if (text == nullptr || *text == '\0') return normal;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text, &end, 10);
+  return *end == '\0' && value > 0 ? value : normal;
+}
+
+int RunSvgDocument(ViewRun& run, SvgWriter write) {
+  PartWalk walk(run.files, run.walk, run.options.main, run.Threads(), PartBytes(kSvgPartBytes));
+  int status = 0;
+  if (walk.Plan() && RunSvgInParts(run, walk, write, status)) return status;
+  SvgCanvas canvas;
+  DrawingWalker walker(run.files, run.walk, canvas);
+  if (!walker.Draw(run.options.main)) {
+    run.messages.Say(walker.error());
+    return 1;
+  }
+  return WriteSvgRun(run, write, canvas, walker.stats(), walker.files_read());
 }
 
 int RunSvg(ViewRun& run) { return RunSvgDocument(run, WriteSvgDocument); }
