@@ -7,7 +7,7 @@
 namespace orvin::view {
 
 Hairlines::Hairlines(unsigned char* pixels, int width, int height, int stride)
-    : pixels_(pixels), width_(width), height_(height), stride_(stride) {}
+    : pixels_(pixels), width_(width), height_(height), stride_(stride), bottom_(height) {}
 
 void Hairlines::SetColour(int red, int green, int blue) {
   red_ = static_cast<unsigned>(red);
@@ -50,11 +50,11 @@ void Hairlines::Line(double x0, double y0, double x1, double y1, bool dashed) {
     return;
   }
   const double gradient = (y1 - y0) / run;
-  const double limit = steep ? height_ : width_;
+  // A steep line steps along the rows: only those of the band are stepped.
   int first = static_cast<int>(std::ceil(x0));
   int last = static_cast<int>(std::floor(x1));
-  first = std::max(first, 0);
-  last = std::min(last, static_cast<int>(limit) - 1);
+  first = std::max(first, steep ? top_ : 0);
+  last = std::min(last, (steep ? bottom_ : width_) - 1);
   const double step_length = std::sqrt(1.0 + gradient * gradient);
   for (int x = first; x <= last; ++x) {
     if (dashed) {

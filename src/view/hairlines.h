@@ -16,6 +16,12 @@ class Hairlines {
   Hairlines(unsigned char* pixels, int width, int height, int stride);
 
   void SetColour(int red, int green, int blue);
+  /// Draws only into rows [top, top + rows) (a band of the image drawn on a
+  /// thread of its own); the pixels elsewhere are left as they are.
+  void SetRows(int top, int rows) {
+    top_ = top;
+    bottom_ = top + rows;
+  }
   /// A line between two points in pixel coordinates (pixel (i, j) spans
   /// [i, i+1) x [j, j+1)); dashed: 6 pixels on, 4 off.
   void Line(double x0, double y0, double x1, double y1, bool dashed);
@@ -38,7 +44,7 @@ class Hairlines {
     }
   }
   void Plot(int x, int y, double coverage) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage <= 0.0) return;
+    if (x < 0 || y < top_ || x >= width_ || y >= bottom_ || coverage <= 0.0) return;
     std::uint32_t* pixel = reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<long>(y) * stride_) + x;
     const std::uint32_t old = *pixel;
     const unsigned alpha = coverage >= 1.0 ? 256u : static_cast<unsigned>(coverage * 256.0);
@@ -53,6 +59,8 @@ class Hairlines {
   int width_;
   int height_;
   int stride_;
+  int top_ = 0;
+  int bottom_ = 0;
   unsigned red_ = 0, green_ = 0, blue_ = 0;
 };
 

@@ -81,14 +81,45 @@ PngCanvas::PngCanvas(const PixelMap& map, const LayerStyles& styles)
   cr_ = cairo_create(surface_);
   cairo_set_source_rgb(cr_, 1.0, 1.0, 1.0);
   cairo_paint(cr_);
+  Prepare();
+  hairlines_ = std::make_unique<Hairlines>(
+      cairo_image_surface_get_data(surface_), cairo_image_surface_get_width(surface_),
+      cairo_image_surface_get_height(surface_), cairo_image_surface_get_stride(surface_));
+  band_bottom_ = map.height;
+}
+
+// note [bands]
+// A band is the picture's rows [top, top + rows): a Cairo surface on those
+// rows of the whole picture's pixels, moved up by `top` whole pixels, and
+// hairlines that ink only those rows. It is handed every shape of the
+// drawing in order and keeps the whole picture's batches (the same shapes
+// stroked or filled together, the same flushes before a hairline or a
+// text), so the pixels of its rows are the ones that one band of the whole
+// picture gets; shapes whose rows miss the band are only counted into the
+// batches. The bands are fixed by the picture, not by the threads, so the
+// picture is the same on any number of threads.
+PngCanvas::PngCanvas(PngCanvas& whole, int top, int rows)
+    : map_(whole.map_), styles_(whole.styles_), colours_(65536, -1) {
+  cairo_surface_flush(whole.surface_);
+  unsigned char* const pixels = cairo_image_surface_get_data(whole.surface_);
+  const int stride = cairo_image_surface_get_stride(whole.surface_);
+  surface_ = cairo_image_surface_create_for_data(pixels + static_cast<long>(top) * stride,
+                                                 CAIRO_FORMAT_RGB24, map_.width, rows, stride);
+  cairo_surface_set_device_offset(surface_, 0.0, -static_cast<double>(top));
+  cr_ = cairo_create(surface_);
+  Prepare();
+  hairlines_ = std::make_unique<Hairlines>(pixels, map_.width, map_.height, stride);
+  hairlines_->SetRows(top, rows);
+  band_top_ = top;
+  band_bottom_ = top + rows;
+}
+
+void PngCanvas::Prepare() {
   cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
   cairo_set_tolerance(cr_, 0.25);
   SelectFont();
   cairo_surface_flush(surface_);
-  hairlines_ = std::make_unique<Hairlines>(
-      cairo_image_surface_get_data(surface_), cairo_image_surface_get_width(surface_),
-      cairo_image_surface_get_height(surface_), cairo_image_surface_get_stride(surface_));
 }
 
 void PngCanvas::SelectFont() {
@@ -193,11 +224,15 @@ void PngCanvas::Segment(int layer, Stroke stroke, Point a, Point b, double width
                       x0 <= right && x1 <= right && y0 <= bottom && y1 <= bottom;
   if (!inside && !ClipSegment(x0, y0, x1, y1, -kReach, -kReach, right, bottom)) return;
   // A band up to a pixel and a half wide is drawn as a hairline.
+  const double upper = std::min(y0, y1);
+  const double lower = std::max(y0, y1);
   if (stroke != Stroke::kWide || pixels <= 1.5) {
-    Thin(layer).Line(x0, y0, x1, y1, stroke == Stroke::kDashed);
+    Hairlines& thin = Thin(layer);
+    if (InBand(upper, lower)) thin.Line(x0, y0, x1, y1, stroke == Stroke::kDashed);
     return;
   }
   Use(Batch::kWide, layer, std::min(pixels, kReach));
+  if (!InBand(upper - half, lower + half)) return;
   cairo_move_to(cr_, x0, y0);
   cairo_line_to(cr_, x1, y1);
 }
@@ -205,7 +240,8 @@ void PngCanvas::Segment(int layer, Stroke stroke, Point a, Point b, double width
 void PngCanvas::Dot(int layer, Point p) {
   const double x = X(p.x), y = Y(p.y);
   if (!Visible(x - kDotRadius, y - kDotRadius, x + kDotRadius, y + kDotRadius)) return;
-  Thin(layer).Dot(x, y);
+  Hairlines& thin = Thin(layer);
+  if (InBand(y - kDotRadius, y + kDotRadius)) thin.Dot(x, y);
 }
 
 void PngCanvas::Circle(int layer, Point centre, double radius) {
@@ -228,7 +264,8 @@ void PngCanvas::Arc(int layer, Point centre, double radius, double from, double 
     sweep = std::fmod(ccw ? to - from : from - to, kTurn);
     if (sweep <= 0.0) sweep += kTurn;
   }
-  Thin(layer).Arc(x, y, r, -from, ccw ? -sweep : sweep);
+  Hairlines& thin = Thin(layer);
+  if (InBand(y - r - 1.0, y + r + 1.0)) thin.Arc(x, y, r, -from, ccw ? -sweep : sweep);
 }
 
 void PngCanvas::Text(int layer, const Transform& frame, double height, std::string_view text) {
@@ -243,6 +280,8 @@ void PngCanvas::Text(int layer, const Transform& frame, double height, std::stri
     return;
   }
   Flush();
+  // Glyphs may reach past the box: a band spares the text's height around it.
+  if (!InBand(Y(box.y1) - pixels, Y(box.y0) + pixels)) return;
   utf8_.clear();
   AppendUtf8(utf8_, text);
   cairo_save(cr_);
@@ -268,6 +307,7 @@ void PngCanvas::Fill(int layer, const Point* points, const bool* starts, int cou
     return;
   }
   Use(Batch::kFill, layer, 0.0);
+  if (!InBand(box.y0, box.y1)) return;
   for (int i = 0; i < count; ++i) {
     const double x = X(points[i].x), y = Y(points[i].y);
     if (starts[i]) {
@@ -284,10 +324,21 @@ void PngCanvas::Missing(Point at, std::string_view) {
   const double x = X(at.x), y = Y(at.y);
   if (!Visible(x - kCrossArm, y - kCrossArm, x + kCrossArm, y + kCrossArm)) return;
   Use(Batch::kCross, 0, 0.0);
+  if (!InBand(y - kCrossArm - 1.0, y + kCrossArm + 1.0)) return;
   cairo_move_to(cr_, x - kCrossArm, y - kCrossArm);
   cairo_line_to(cr_, x + kCrossArm, y + kCrossArm);
   cairo_move_to(cr_, x - kCrossArm, y + kCrossArm);
   cairo_line_to(cr_, x + kCrossArm, y - kCrossArm);
+}
+
+bool PngCanvas::Finish(std::string* error) {
+  Flush();
+  cairo_surface_flush(surface_);
+  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+    *error = std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr_));
+    return false;
+  }
+  return true;
 }
 
 bool PngCanvas::Write(OutputFile& out, std::string* error) {
@@ -301,6 +352,8 @@ bool PngCanvas::Write(OutputFile& out, std::string* error) {
     *error = std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr_));
     return false;
   }
+  // The bands may have drawn into the pixels behind Cairo's back.
+  cairo_surface_mark_dirty(surface_);
   const cairo_status_t status = cairo_surface_write_to_png_stream(surface_, WriteChunk, &out);
   if (status != CAIRO_STATUS_SUCCESS) {
     *error = std::string("PNG encoding failed: ") + cairo_status_to_string(status);

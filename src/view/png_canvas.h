@@ -23,6 +23,9 @@ class PngCanvas final : public Canvas {
  public:
   /// A picture of the pixels of `map`, each layer in its colour of `styles`.
   PngCanvas(const PixelMap& map, const LayerStyles& styles);
+  /// The band of rows [top, top + rows) of the picture of `whole`, drawn into
+  /// its pixels: each band may be drawn on a thread of its own (note [bands]).
+  PngCanvas(PngCanvas& whole, int top, int rows);
   ~PngCanvas() override;
   PngCanvas(const PngCanvas&) = delete;
   PngCanvas& operator=(const PngCanvas&) = delete;
@@ -37,6 +40,11 @@ class PngCanvas final : public Canvas {
 
   /// Writes the picture as PNG; false with `error` set.
   [[nodiscard]] bool Write(OutputFile& out, std::string* error);
+  /// Draws the shapes still pending; false with `error` set when the drawing failed.
+  [[nodiscard]] bool Finish(std::string* error);
+  /// False when the picture could not be made (Write() says why).
+  [[nodiscard]] bool made() const { return failure_.empty(); }
+  [[nodiscard]] int height() const { return map_.height; }
 
  private:
   // The shapes gathered into Cairo's path since the last stroke or fill all
@@ -56,6 +64,12 @@ class PngCanvas final : public Canvas {
   [[nodiscard]] double Y(double y) const { return map_.Y(y); }
   /// False when the device box [x0, x1] x [y0, y1] misses the picture.
   [[nodiscard]] bool Visible(double x0, double y0, double x1, double y1) const;
+  /// False when the rows from y0 to y1 miss the band (a few pixels spare).
+  [[nodiscard]] bool InBand(double y0, double y1) const {
+    return y1 >= band_top_ - 4.0 && y0 <= band_bottom_ + 4.0;
+  }
+  /// Sets up the drawing state of Cairo.
+  void Prepare();
 
   PixelMap map_;
   const LayerStyles& styles_;
@@ -73,6 +87,8 @@ class PngCanvas final : public Canvas {
   bool hairline_colour_set_ = false;
   bool pixels_touched_ = false;  // the hairlines wrote since Cairo last drew
   double cap_height_ = 0.0;      // of the text face, in ems
+  double band_top_ = 0.0;        // the rows drawn
+  double band_bottom_ = 0.0;
 };
 
 }  // namespace orvin::view

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "view/canvas.h"
+#include "view/shape_list.h"
 
 namespace orvin::view {
 
@@ -36,30 +37,15 @@ class QueuedCanvas final : public Canvas {
   void Finish();
 
  private:
-  enum class Kind : unsigned char { kSegment, kDot, kCircle, kArc, kText, kFill, kMissing };
-  struct Shape {
-    Kind kind;
-    Stroke stroke;
-    bool ccw;
-    int layer;
-    double d[7];
-    std::uint32_t begin;  // of the text or the points in the batch
-    std::uint32_t size;
-  };
-  struct Batch {
-    std::vector<Shape> shapes;
-    std::string text;
-    std::vector<Point> points;
-    std::vector<bool> starts;
-  };
   static constexpr std::size_t kShapes = 8192;
   static constexpr int kBatches = 3;
 
-  Shape& Add(Kind kind, int layer);
+  using Batch = ShapeList;
+  /// The batch to add a shape to: a full one is handed over first.
+  Batch& Filling();
   /// Hands the batch being filled to the drawing thread and takes a free one.
   void Hand();
   void Draw();  // the drawing thread
-  void Replay(const Batch& batch);
 
   Canvas& target_;
   Batch batches_[kBatches];

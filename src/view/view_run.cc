@@ -1,6 +1,7 @@
 #include "view/view_run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "view/part_walk.h"
 #include "view/png_canvas.h"
 #include "view/queued_canvas.h"
+#include "view/shape_list.h"
 #include "view/svg_canvas.h"
 #include "view/svg_document.h"
 #include "view/view_options.h"
@@ -109,8 +111,18 @@ struct ViewRun {
   }
 };
 
+// The bytes of a part: ORVIN_VIEW_PART_BYTES, for tests that cut small
+// drawings into parts of a few records, else `normal`.
+std::uint64_t PartBytes(std::uint64_t normal) {
+  const char* text = std::getenv("ORVIN_VIEW_PART_BYTES");
+  if (text == nullptr || *text == '\0') return normal;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text, &end, 10);
+  return *end == '\0' && value > 0 ? value : normal;
+}
+
 // The view of a PNG without --bbox: the extent, found before the drawing.
-// A large main file is cut into parts of at least 4 MB, walked on up to four
+// A large main file is cut into parts of at least 4 MB, walked on the run's
 // threads (note [parallel extent]).
 bool PngView(ViewRun& run, Box& view) {
   if (run.options.has_bbox) {
@@ -119,14 +131,119 @@ bool PngView(ViewRun& run, Box& view) {
   }
   Box extent;
   std::string error;
-  const int threads =
-      static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
-  if (!FindExtent(run.files, run.walk, run.options.main, threads, std::uint64_t{4} << 20, extent,
+  if (!FindExtent(run.files, run.walk, run.options.main, run.Threads(), std::uint64_t{4} << 20, extent,
                   &error)) {
     run.messages.Say(error);
     return false;
   }
   view = ViewOfExtent(extent);
+  return true;
+}
+
+// The records of a PNG's part, and the bands of its picture (note [bands]).
+constexpr std::uint64_t kPngPartBytes = std::uint64_t{1} << 18;
+constexpr int kPngBands = 8;
+
+// note [png in parts]
+// A large main file is walked in parts (note [parts of the main file]), a
+// round of one part a thread at a time, each part's shapes kept in a list;
+// while the next round is walked, the lists of the last are drawn, in
+// order, into every band of the picture, the bands on threads. False when
+// the drawing must be walked in one piece after all; else `status` is the
+// run's.
+bool RunPngInParts(ViewRun& run, PartWalk& walk, const PixelMap& map, int& status) {
+  PngCanvas canvas(map, run.styles);
+  if (!canvas.made()) return false;  // the walk in one piece says why
+  std::vector<std::unique_ptr<PngCanvas>> bands;
+  const int rows = (map.height + kPngBands - 1) / kPngBands;
+  for (int top = 0; top < map.height; top += rows) {
+    bands.push_back(std::make_unique<PngCanvas>(canvas, top, std::min(rows, map.height - top)));
+  }
+  const std::size_t per_round = static_cast<std::size_t>(walk.threads());
+  std::vector<std::unique_ptr<ShapeList>> lanes[2];
+  std::vector<Canvas*> round[2];
+  auto prepare = [&](int lane, std::size_t first) {
+    const std::size_t count = std::min(per_round, walk.parts() - first);
+    while (lanes[lane].size() < count) lanes[lane].push_back(std::make_unique<ShapeList>());
+    round[lane].clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      lanes[lane][i]->Clear();
+      round[lane].push_back(lanes[lane][i].get());
+    }
+  };
+  // Draws the first `count` lists of the lane into every band.
+  auto draw = [&](int lane, std::size_t count) {
+    std::atomic<std::size_t> next_band{0};
+    auto drawer = [&] {
+      for (std::size_t band = next_band++; band < bands.size(); band = next_band++) {
+        for (std::size_t i = 0; i < count; ++i) lanes[lane][i]->Replay(*bands[band]);
+      }
+    };
+    std::vector<std::thread> drawers;
+    const std::size_t threads = std::min(bands.size(), per_round);
+    for (std::size_t i = 1; i < threads; ++i) drawers.emplace_back(drawer);
+    drawer();
+    for (std::thread& thread : drawers) thread.join();
+  };
+  int lane = 0;
+  std::size_t first = 0;
+  prepare(lane, first);
+  walk.Walk(lane, first, round[lane]);
+  for (;;) {
+    const std::size_t next = first + round[lane].size();
+    std::thread ahead;
+    if (next < walk.parts()) {
+      prepare(1 - lane, next);
+      ahead = std::thread([&walk, &round, lane, next] { walk.Walk(1 - lane, next, round[1 - lane]); });
+    }
+    PartWalk::Joined joined = PartWalk::Joined::kMore;
+    std::size_t count = 0;
+    for (; count < round[lane].size(); ++count) {
+      joined = walk.Join(lane, first + count);
+      if (joined == PartWalk::Joined::kFailed || joined == PartWalk::Joined::kWhole) break;
+      if (joined == PartWalk::Joined::kLast) {
+        ++count;
+        break;
+      }
+    }
+    if (joined != PartWalk::Joined::kWhole && joined != PartWalk::Joined::kFailed) draw(lane, count);
+    if (ahead.joinable()) ahead.join();
+    if (joined == PartWalk::Joined::kWhole) return false;
+    if (joined == PartWalk::Joined::kFailed) {
+      run.messages.Say(walk.error());
+      status = 1;
+      return true;
+    }
+    if (joined == PartWalk::Joined::kLast || next >= walk.parts()) break;
+    first = next;
+    lane = 1 - lane;
+  }
+  if (!walk.Finish()) {
+    run.messages.Say(walk.error());
+    status = 1;
+    return true;
+  }
+  std::string error;
+  for (const auto& band : bands) {
+    if (!band->Finish(&error)) {
+      run.messages.Say(error);
+      status = 1;
+      return true;
+    }
+  }
+  bands.clear();
+  run.Report(walk.stats());
+  if (!run.OpenOutput(walk.files_read())) {
+    status = 1;
+    return true;
+  }
+  if (!canvas.Write(run.out, &error)) {
+    run.out.Abandon();
+    run.messages.Say(error);
+    status = 1;
+    return true;
+  }
+  status = run.Finish();
   return true;
 }
 
@@ -136,8 +253,14 @@ int RunPng(ViewRun& run) {
   int width = 0;
   int height = 0;
   run.Size(view, width, height);
+  const PixelMap map = MapView(view, width, height);
+  {
+    PartWalk walk(run.files, run.walk, run.options.main, run.Threads(), PartBytes(kPngPartBytes));
+    int status = 0;
+    if (walk.Plan() && RunPngInParts(run, walk, map, status)) return status;
+  }
   // The records are read on this thread and drawn on the queue's.
-  PngCanvas canvas(MapView(view, width, height), run.styles);
+  PngCanvas canvas(map, run.styles);
   QueuedCanvas queue(canvas);
   DrawingWalker walker(run.files, run.walk, queue);
   const bool drawn = walker.Draw(run.options.main);
@@ -249,16 +372,6 @@ bool RunSvgInParts(ViewRun& run, PartWalk& walk, SvgWriter write, int& status) {
   }
   status = WriteSvgRun(run, write, canvas, walk.stats(), walk.files_read());
   return true;
-}
-
-// The bytes of a part: ORVIN_VIEW_PART_BYTES, for tests that cut small
-// drawings into parts of a few records, else `normal`.
-std::uint64_t PartBytes(std::uint64_t normal) {
-  const char* text = std::getenv("ORVIN_VIEW_PART_BYTES");
-  if (text == nullptr || *text == '\0') return normal;
-  char* end = nullptr;
-  const unsigned long long value = std::strtoull(text, &end, 10);
-  return *end == '\0' && value > 0 ? value : normal;
 }
 
 int RunSvgDocument(ViewRun& run, SvgWriter write) {
