@@ -126,12 +126,17 @@ bool DrawingWalker::DrawMain(const std::string& main_path, bool whole, Open open
     return false;
   }
   files_read_.insert(files_read_.begin(), main_path);
-  layer_counts_.assign(65536, 0);
+  if (!layer_counts_) {
+    layer_counts_.reset(static_cast<std::uint64_t*>(std::calloc(65536, sizeof(std::uint64_t))));
+  }
   const bool read = WalkReader(main.reader, 0);
   main.reader.Close();
-  for (std::size_t i = 0; i < layer_counts_.size(); ++i) {
+  for (unsigned i = layers_low_; i <= layers_high_ && i < 65536; ++i) {
     if (layer_counts_[i] != 0) stats_.layers[static_cast<int>(i) - 32768] += layer_counts_[i];
+    layer_counts_[i] = 0;
   }
+  layers_low_ = 65536;
+  layers_high_ = 0;
   if (!read) {
     error_ = "cannot read " + Escaped(main_path);
     return false;
@@ -260,8 +265,10 @@ void DrawingWalker::CountRecord(const Record& record) {
       record.kind != RecordKind::kPlace) {
     // The converter's layers are 16-bit; others are counted in the map at once.
     const unsigned index = static_cast<unsigned>(record.layer + 32768);
-    if (index < 65536) {
+    if (index < 65536 && layer_counts_) {
       ++layer_counts_[index];
+      layers_low_ = std::min(layers_low_, index);
+      layers_high_ = std::max(layers_high_, index);
     } else {
       ++stats_.layers[record.layer];
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -169,7 +170,14 @@ class DrawingWalker {
   std::size_t cached_bytes_ = 0;
   std::uint64_t records_ = 0;
   /// Records per layer from -32768 to 32767, gathered into stats_ at the end.
-  std::vector<std::uint64_t> layer_counts_;
+  /// Zeroed pages from the system, touched only where counted; the counts
+  /// between layers_low_ and layers_high_ are gathered and cleared.
+  struct FreeCounts {
+    void operator()(std::uint64_t* counts) const { std::free(counts); }
+  };
+  std::unique_ptr<std::uint64_t[], FreeCounts> layer_counts_;
+  unsigned layers_low_ = 65536;
+  unsigned layers_high_ = 0;
   bool stopped_ = false;
   /// Walking a part of the main file (DrawPart), and not its first.
   bool in_part_ = false;
