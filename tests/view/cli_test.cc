@@ -28,6 +28,9 @@ TEST(CliTest, UsageErrorsExitTwoWithTheReason) {
       {{"a.orv", "--png", "--html"}, "give one of --svg, --png and --html"},
       {{"a.orv", "b.orv"}, "more than one drawing"},
       {{"a.orv", "--max-records", "0"}, "--max-records wants a whole number above 0"},
+      {{"a.orv", "--threads=0"}, "--threads wants a whole number from 1 to 1024, not '0'"},
+      {{"a.orv", "--threads=1025"}, "--threads wants a whole number from 1 to 1024, not '1025'"},
+      {{"a.orv", "--threads=2x"}, "--threads wants a whole number from 1 to 1024, not '2x'"},
       {{"a.orv", "--svg=yes"}, "option --svg takes no value"},
       {{"a.orv", "-o", "v.pdf"},
        "-o v.pdf: the picture's format follows the name's ending, one of .svg, .png, .html and "
