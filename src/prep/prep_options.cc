@@ -121,6 +121,22 @@ bool ParseCount(std::string_view option, std::string_view value, std::size_t* ou
   return false;
 }
 
+/// --threads=N: a whole number from 1 to 1024, as the converter takes it.
+bool ParseThreads(std::string_view value, int* out, std::string* error) {
+  int n = 0;
+  bool ok = !value.empty() && value.size() <= 4;
+  for (const char c : value) {
+    ok = ok && c >= '0' && c <= '9';
+    if (ok) n = 10 * n + (c - '0');
+  }
+  if (ok && n >= 1 && n <= 1024) {
+    *out = n;
+    return true;
+  }
+  *error = "--threads takes a whole number from 1 to 1024, not " + std::string(value);
+  return false;
+}
+
 constexpr Choice<bool> kOutlineChoices[] = {{"keep", true}, {"drop", false}};
 
 /// What one option does with its value (nullptr when none was given);
@@ -188,6 +204,8 @@ constexpr OptionRule kOptionRules[] = {
        return Choose(kOutlineChoices, "hatch-outline", v, &o->rules.hatch_outline, e);
      }},
     {"crlf", no_argument, [](const char*, PrepOptions* o, std::string*) { return o->crlf = true; }},
+    {"threads", required_argument,
+     [](const char* v, PrepOptions* o, std::string* e) { return ParseThreads(v, &o->threads, e); }},
     {"help", no_argument, [](const char*, PrepOptions* o, std::string*) { return o->help = true; }},
     {"version", no_argument, [](const char*, PrepOptions* o, std::string*) { return o->version = true; }},
 };
@@ -271,6 +289,8 @@ const char* PrepUsage() {
          "                             write a filled or patterned HATCH's boundary\n"
          "                             too (default), or its fill or pattern alone\n"
          "      --crlf                 CR LF line ends\n"
+         "      --threads=N            threads to run on (default: the machine's cores);\n"
+         "                             1 reads the drawing on the one that writes it\n"
          "      --help                 show this text\n"
          "      --version              show the version\n"
          "\n"

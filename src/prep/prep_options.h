@@ -30,6 +30,7 @@ struct PrepOptions {
   bool explain = false;
   bool layers = false;
   bool crlf = false;
+  int threads = 0;       ///< --threads=N; 0 for the machine's cores
   bool help = false;     ///< asked for; the parse outcome tells what runs
   bool version = false;  ///< asked for; the parse outcome tells what runs
   RuleOptions rules;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "pipeline/thread_plan.h"
 #include "platform/file_system.h"
 #include "platform/message_text.h"
 #include "platform/messages.h"
@@ -70,8 +71,10 @@ std::string SameFileError(const PrepOptions& options) {
 
 class PrepRun {
  public:
-  explicit PrepRun(const PrepOptions& options)
-      : options_(options), normalizer_(options.rules, reader_, report_) {}
+  PrepRun(const PrepOptions& options, bool read_ahead, std::size_t batch_pairs)
+      : options_(options), normalizer_(options.rules, reader_, report_) {
+    reader_.set_read_ahead(read_ahead, batch_pairs != 0 ? batch_pairs : LenientReader::kBatchPairs);
+  }
   [[nodiscard]] int Run();
 
  private:
@@ -220,7 +223,7 @@ int PrepRun::Failed(OutputFile& output, const std::string& error) {
 
 }  // namespace
 
-int RunPrepMain(int argc, const char* const* argv) {
+int RunPrepMain(int argc, const char* const* argv, const PrepKnobs& knobs) {
   PrepOptions options;
   std::string error;
   switch (ParsePrepOptions(argc - 1, argv + 1, &options, &error)) {
@@ -241,7 +244,9 @@ int RunPrepMain(int argc, const char* const* argv) {
     UsageError(error);
     return 2;
   }
-  PrepRun run(options);
+  // On threads the pairs are read ahead of the rules (note [read ahead]).
+  const int threads = options.threads != 0 ? options.threads : knobs.cores != 0 ? knobs.cores : MachineCores();
+  PrepRun run(options, threads > 1, knobs.batch_pairs);
   return run.Run();
 }
 

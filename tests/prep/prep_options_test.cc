@@ -75,7 +75,10 @@ TEST(PrepOptions, EnumeratedOptionsTakeTheirWords) {
   EXPECT_EQ(parsed.options.rules.fill_pieces, 12u);
   EXPECT_EQ(parsed.options.rules.pattern_lines, 999999999u);
   EXPECT_FALSE(parsed.options.rules.hatch_outline);
+  EXPECT_EQ(Parse({"--threads=1024", "in.dxf"}).options.threads, 1024);
+  EXPECT_EQ(Parse({"--threads", "1", "in.dxf"}).options.threads, 1);
   parsed = Parse({"in.dxf"});
+  EXPECT_EQ(parsed.options.threads, 0);
   EXPECT_EQ(parsed.options.rules.fill_pieces, 2000u);
   EXPECT_EQ(parsed.options.rules.pattern_lines, 100000u);
   EXPECT_TRUE(parsed.options.rules.hatch_outline);
@@ -119,6 +122,9 @@ TEST(PrepOptions, UsageErrorsSayWhatIsWrong) {
       {{"a.dxf", "--pattern-lines=1000000000"},
        "--pattern-lines takes a whole number from 1 to 999999999, not 1000000000"},
       {{"a.dxf", "--hatch-outline=no"}, "--hatch-outline takes keep or drop, not no"},
+      {{"a.dxf", "--threads=0"}, "--threads takes a whole number from 1 to 1024, not 0"},
+      {{"a.dxf", "--threads=1025"}, "--threads takes a whole number from 1 to 1024, not 1025"},
+      {{"a.dxf", "--threads=-2"}, "--threads takes a whole number from 1 to 1024, not -2"},
   };
   for (const auto& c : cases) {
     const Parsed parsed = Parse(c.words);

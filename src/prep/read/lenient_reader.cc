@@ -109,11 +109,13 @@ void SetError(std::string* error, const std::string& name, const char* reason) {
 LenientReader::LenientReader() = default;
 
 LenientReader::~LenientReader() {
+  StopReadingAhead();
   Close();
   std::free(buffer_);
 }
 
 void LenientReader::Close() {
+  StopReadingAhead();
   first_block_ = false;
   encoding_known_ = false;
   if (own_fd_ && fd_ >= 0) ::close(fd_);
@@ -220,6 +222,7 @@ bool LenientReader::OpenMemory(std::string_view data, const char* name, std::str
 }
 
 bool LenientReader::Rewind() {
+  StopReadingAhead();
   if (fd_ < 0 && memory_ == nullptr) return false;
   return Start();
 }
@@ -483,7 +486,110 @@ bool LenientReader::NextLineRest(std::string_view* line) {
   }
 }
 
+// note [read ahead]: on threads, the pairs of a pass are read by a thread of
+// its own: it runs NextDirect, the reader of one thread, and copies each
+// pair into a batch, and Next() hands out the batches' pairs in their order.
+// Everything else of the reader (its statistics, its error, the blocks) is
+// the thread's alone until it has read the last pair: the batch that holds
+// it is marked, and Next() joins the thread when it takes that batch, so
+// that what the caller asks once it has the 0/EOF pair is complete. At most
+// kBatches batches are in flight; Rewind() and Close() stop the thread.
 bool LenientReader::Next(SourcePair* pair) {
+  return ahead_ ? NextAhead(pair) : NextDirect(pair);
+}
+
+void LenientReader::ReadAhead() {
+  SourcePair pair{};
+  bool more = true;
+  while (more) {
+    std::unique_ptr<Batch> batch;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return stop_ || !free_.empty() || batches_ < kBatches; });
+      if (stop_) return;
+      if (!free_.empty()) {
+        batch = std::move(free_.back());
+        free_.pop_back();
+      } else {
+        ++batches_;
+        batch = std::make_unique<Batch>();
+      }
+    }
+    batch->pairs.clear();
+    batch->text.clear();
+    batch->last = false;
+    while (batch->pairs.size() < batch_pairs_ && batch->text.size() < kBatchText) {
+      if (!NextDirect(&pair)) {
+        more = false;
+        break;
+      }
+      batch->pairs.push_back(HeldPair{pair.code, static_cast<uint32_t>(batch->text.size()),
+                                      static_cast<uint32_t>(pair.text.size()), pair.line});
+      batch->text.append(pair.text);
+      if (done_ && !has_pending_) {
+        more = false;
+        break;
+      }
+    }
+    batch->last = !more;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      full_.push_back(std::move(batch));
+    }
+    changed_.notify_all();
+  }
+}
+
+bool LenientReader::NextAhead(SourcePair* pair) {
+  while (current_ == nullptr || current_at_ == current_->pairs.size()) {
+    if (ahead_done_) return false;
+    if (!running_) {
+      stop_ = false;
+      running_ = true;
+      thread_ = std::thread([this] { ReadAhead(); });
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (current_ != nullptr) {
+      free_.push_back(std::move(current_));
+      changed_.notify_all();
+    }
+    changed_.wait(lock, [&] { return !full_.empty(); });
+    current_ = std::move(full_.front());
+    full_.pop_front();
+    current_at_ = 0;
+    if (current_->last) {
+      lock.unlock();
+      thread_.join();
+      running_ = false;
+      ahead_done_ = true;
+    }
+  }
+  const HeldPair& held = current_->pairs[current_at_++];
+  pair->code = held.code;
+  pair->text = std::string_view(current_->text.data() + held.offset, held.size);
+  pair->line = held.line;
+  return true;
+}
+
+void LenientReader::StopReadingAhead() {
+  if (running_) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+    running_ = false;
+  }
+  for (auto& batch : full_) free_.push_back(std::move(batch));
+  full_.clear();
+  if (current_ != nullptr) free_.push_back(std::move(current_));
+  current_at_ = 0;
+  ahead_done_ = false;
+  stop_ = false;
+}
+
+bool LenientReader::NextDirect(SourcePair* pair) {
   if (has_pending_) {
     has_pending_ = false;
     *pair = pending_;

@@ -5,10 +5,16 @@
 // no allocation per pair; Rewind() starts a second pass over the same input.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "prep/read/text_decoder.h"
 #include "prep/read/value_kind.h"
@@ -68,6 +74,14 @@ class LenientReader {
   [[nodiscard]] bool Next(SourcePair* pair);
   /// Starts again at the first pair (second pass). False on failure.
   [[nodiscard]] bool Rewind();
+  /// Reads the pairs ahead on a thread of its own (note [read ahead]), in
+  /// batches of at most `batch_pairs` pairs (a test makes them tiny);
+  /// before the first Next() of a pass.
+  void set_read_ahead(bool ahead, std::size_t batch_pairs = kBatchPairs) {
+    ahead_ = ahead;
+    batch_pairs_ = batch_pairs < 1 ? 1 : batch_pairs;
+  }
+  static constexpr std::size_t kBatchPairs = 4096;
   /// True after the end when a read error occurred; `error()` names the file and the reason.
   bool failed() const { return failed_; }
   const std::string& error() const { return error_; }
@@ -82,6 +96,25 @@ class LenientReader {
   enum class Mode { kAscii, kBinary };
   static constexpr std::size_t kBufferSize = std::size_t{1} << 20;  // the block buffer
 
+  // The pairs read ahead: each text in the batch's own bytes.
+  struct HeldPair {
+    int code;
+    uint32_t offset;
+    uint32_t size;
+    uint64_t line;
+  };
+  struct Batch {
+    std::vector<HeldPair> pairs;
+    std::string text;
+    bool last = false;  // no pair follows this batch's
+  };
+  static constexpr std::size_t kBatchText = std::size_t{1} << 18;
+  static constexpr std::size_t kBatches = 4;  // batches in flight at most
+
+  bool NextDirect(SourcePair* pair);
+  bool NextAhead(SourcePair* pair);
+  void ReadAhead();
+  void StopReadingAhead();
   bool Start();
   bool Reset();
   void ScanHeader();
@@ -150,6 +183,21 @@ class LenientReader {
   std::string error_;
   ReadStats stats_;
   std::string scratch_;       // shaped value texts (decoded, comma replaced)
+  // Reading ahead: the thread, the batches it filled and those free again
+  // (under mutex_), and the batch whose pairs Next() hands out.
+  bool ahead_ = false;
+  std::size_t batch_pairs_ = kBatchPairs;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::unique_ptr<Batch>> full_;
+  std::vector<std::unique_ptr<Batch>> free_;
+  std::size_t batches_ = 0;   // batches made so far (at most kBatches)
+  bool stop_ = false;         // the thread is to end
+  bool running_ = false;      // the thread runs for this pass
+  bool ahead_done_ = false;   // the last batch was taken
+  std::unique_ptr<Batch> current_;
+  std::size_t current_at_ = 0;
   char number_[48] = {};      // binary numbers as text
 };
 
