@@ -27,7 +27,7 @@ struct ScanShape {
   /// Scanning threads.
   int threads = 1;
   /// Bytes read for a chunk (a chunk ends at the last line end in them).
-  uint32_t chunk_bytes = 128 * 1024;
+  uint32_t chunk_bytes = 256 * 1024;
   /// Chunks held at once: being read, scanned or waiting for the parse stage.
   int slots = 8;
 };
