@@ -2,10 +2,15 @@
 // closed before the start, an input that cannot be read, a working directory
 // where no file can be created.
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -82,6 +87,104 @@ TEST(Faults, ClosedStandardOutputIsALostOutputNotTheOutputFile) {
   EXPECT_EQ(ReadFile(dir.File("out.txt")), "l 0 1000 2000 5000 2000 0 0\r\n");
   EXPECT_EQ(result.standard_error,
             std::string(kBannerLine) + "Error: couldn't write standard output.\r\n");
+}
+
+/// How a run whose standard output cannot take the records ended.
+struct LostRun {
+  bool ended = false;  ///< within the bound; false: it hung and was killed
+  int status = -1;     ///< its exit status, when it exited
+  int signal = 0;      ///< the signal that ended it, when one did
+  std::string standard_error;
+};
+
+/// Runs ORVIN_BINARY with `args` in `dir`, its standard output closed
+/// (`pipe_without_reader` false) or a pipe whose reader is gone; a run that
+/// has not ended after a generous bound is killed and reported as hung.
+LostRun RunWithLostOutput(const std::string& dir, const std::vector<std::string>& args,
+                          bool pipe_without_reader) {
+  const ScratchDir capture;
+  const std::string err_path = capture.File("stderr");
+  int ends[2] = {-1, -1};
+  if (pipe_without_reader && ::pipe(ends) != 0) return {};
+  std::vector<std::string> words = {ORVIN_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (err < 0 || null < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::dup2(null, 0);
+    if (pipe_without_reader) {
+      ::dup2(ends[1], 1);
+      ::close(ends[0]);
+      ::close(ends[1]);
+    } else {
+      ::close(1);
+    }
+    ::dup2(err, 2);
+    ::close(err);
+    ::close(null);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  if (pipe_without_reader) {
+    ::close(ends[0]);  // the reader is gone before the first record
+    ::close(ends[1]);
+  }
+  LostRun run;
+  if (pid < 0) return run;
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int wait_status = 0;
+  pid_t done = 0;
+  while ((done = ::waitpid(pid, &wait_status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < bound) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (done != pid) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &wait_status, 0);
+    return run;
+  }
+  run.ended = true;
+  if (WIFEXITED(wait_status)) run.status = WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) run.signal = WTERMSIG(wait_status);
+  run.standard_error = ReadFile(err_path);
+  return run;
+}
+
+// Records for standard output when it is closed, or a pipe whose reader has
+// exited, on one thread and on several: the run ends as on one thread, with
+// the lost output reported, or by the signal of the broken pipe; it never
+// waits for an output that will not come. Some megabytes of records fill
+// every queue of the threads many times.
+TEST(Faults, LostStandardOutputEndsTheRunOnAnyThreads) {
+  const ScratchDir dir;
+  std::string lines;
+  for (int i = 0; i < 100000; ++i) lines += kLine;
+  WriteFile(dir.File("in.dxf"), FullFile("", "", lines));
+  for (const bool pipe_without_reader : {false, true}) {
+    SCOPED_TRACE(pipe_without_reader ? "a pipe without its reader" : "closed");
+    const LostRun one = RunWithLostOutput(dir.path(), {"--threads=1", "in.dxf"}, pipe_without_reader);
+    ASSERT_TRUE(one.ended) << "hung on one thread";
+    if (pipe_without_reader) {
+      // The first write ends the run, before standard error was written.
+      EXPECT_EQ(one.signal, SIGPIPE);
+    } else {
+      EXPECT_EQ(one.status, 1);
+      EXPECT_EQ(one.standard_error, std::string(kBannerLine) + "Error: couldn't write standard output.\r\n");
+    }
+    for (const char* threads : {"--threads=4", "--threads=16"}) {
+      const LostRun many = RunWithLostOutput(dir.path(), {threads, "in.dxf"}, pipe_without_reader);
+      ASSERT_TRUE(many.ended) << "hung with " << threads;
+      EXPECT_EQ(many.status, one.status) << threads;
+      EXPECT_EQ(many.signal, one.signal) << threads;
+      EXPECT_EQ(many.standard_error, one.standard_error) << threads;
+    }
+  }
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.dxf"}));
 }
 
 TEST(Faults, ClosedStandardErrorIsALostOutputNotTheOutputFile) {

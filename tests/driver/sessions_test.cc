@@ -174,11 +174,16 @@ bool ReadPipeUntil(int fd, std::string& seen, const std::string& want) {
 // answer: the first answer is written already, but no file stands under the
 // response file's name, so the next run asks again and writes it whole; the
 // o file of an earlier run is still there as it was. The signals that can be
-// caught also take the temporary files with them.
+// caught also take the temporary files with them. So on one thread and on
+// several, whose output thread holds the streams until the dialogue.
 TEST(Sessions, InterruptedDialogueLeavesNoResponseFileAndTheOldDrawing) {
   const std::string question_2 = "ACAD layer = DOORS, color number = 7.  Equiv. Orvelle layer is:  ";
-  for (const int signal_number : {SIGINT, SIGKILL}) {
-    SCOPED_TRACE(signal_number == SIGINT ? "SIGINT" : "SIGKILL");
+  const struct {
+    const char* threads;
+    int signal_number;
+  } runs[] = {{"--threads=1", SIGINT}, {"--threads=1", SIGKILL}, {"--threads=4", SIGINT}, {"--threads=4", SIGKILL}};
+  for (const auto& [threads, signal_number] : runs) {
+    SCOPED_TRACE(std::string(threads) + (signal_number == SIGINT ? " SIGINT" : " SIGKILL"));
     const ScratchDir dir;
     WriteFile(dir.File("in.dxf"), DrawingWithLayerTables({{"WALLS", "DOORS"}}, "x"));
     WriteFile(dir.File("drawing.orv"), "l 1 0 0 1000 1000 0 0\r\n");
@@ -187,7 +192,7 @@ TEST(Sessions, InterruptedDialogueLeavesNoResponseFileAndTheOldDrawing) {
     ASSERT_EQ(::pipe(answers), 0);
     ASSERT_EQ(::pipe(messages), 0);
     std::string binary = ORVIN_BINARY;
-    std::vector<std::string> words = {binary, "-r", "new.rsp", "-o", "drawing.orv", "in.dxf"};
+    std::vector<std::string> words = {binary, threads, "-r", "new.rsp", "-o", "drawing.orv", "in.dxf"};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);

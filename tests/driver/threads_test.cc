@@ -36,7 +36,8 @@ struct Shape {
 };
 
 constexpr Shape kOneThread = {1, 0, 0};
-constexpr Shape kThreadShapes[] = {{4, 1, 2}, {3, 5, 3}, {8, 64, 2}, {2, 0, 0}};
+// Nine slots: the parse hands chunks back and blocks over in batches.
+constexpr Shape kThreadShapes[] = {{4, 1, 2}, {3, 5, 3}, {8, 64, 2}, {6, 509, 9}, {2, 0, 0}};
 
 struct Outcome {
   int status = -1;
