@@ -210,9 +210,18 @@ void PngCanvas::Use(Batch batch, int layer, double width) {
   ++batch_size_;
 }
 
+// note [shapes off the band]
+// With no batch pending, a hairline shape does nothing to the rows it
+// misses: in a band it is left out at once, before its tests against the
+// picture (a band is handed every shape of the drawing).
+
 void PngCanvas::Segment(int layer, Stroke stroke, Point a, Point b, double width) {
   double x0 = X(a.x), y0 = Y(a.y), x1 = X(b.x), y1 = Y(b.y);
   const double pixels = stroke == Stroke::kWide ? width * map_.scale : 1.0;
+  if (batch_size_ == 0 && (stroke != Stroke::kWide || pixels <= 1.5) &&
+      !InBand(std::min(y0, y1), std::max(y0, y1))) {
+    return;
+  }
   const double half = pixels / 2.0 + 1.0;
   if (!Visible(std::min(x0, x1) - half, std::min(y0, y1) - half, std::max(x0, x1) + half,
                std::max(y0, y1) + half)) {
@@ -239,6 +248,7 @@ void PngCanvas::Segment(int layer, Stroke stroke, Point a, Point b, double width
 
 void PngCanvas::Dot(int layer, Point p) {
   const double x = X(p.x), y = Y(p.y);
+  if (batch_size_ == 0 && !InBand(y - kDotRadius, y + kDotRadius)) return;
   if (!Visible(x - kDotRadius, y - kDotRadius, x + kDotRadius, y + kDotRadius)) return;
   Hairlines& thin = Thin(layer);
   if (InBand(y - kDotRadius, y + kDotRadius)) thin.Dot(x, y);
@@ -250,6 +260,7 @@ void PngCanvas::Circle(int layer, Point centre, double radius) {
 
 void PngCanvas::Arc(int layer, Point centre, double radius, double from, double to, bool ccw) {
   const double x = X(centre.x), y = Y(centre.y), r = radius * map_.scale;
+  if (batch_size_ == 0 && !InBand(y - r - 1.0, y + r + 1.0)) return;
   if (!Visible(x - r - 1.0, y - r - 1.0, x + r + 1.0, y + r + 1.0)) return;
   // A circle around the whole picture draws nothing on it; one too large for
   // Cairo is left out.
@@ -269,6 +280,14 @@ void PngCanvas::Arc(int layer, Point centre, double radius, double from, double 
 }
 
 void PngCanvas::Text(int layer, const Transform& frame, double height, std::string_view text) {
+  if (batch_size_ == 0) {
+    // A text reaches less than two of its heights a character from where
+    // it stands (drawn small, it is a hairline along its baseline).
+    const double em = std::fabs(height * frame.Scale() * map_.scale);
+    const double reach = em * (2.0 * static_cast<double>(text.size()) + 4.0);
+    const double y = Y(frame.f);
+    if (std::isfinite(reach) && !InBand(y - reach, y + reach)) return;
+  }
   const Box box = frame.Apply(TextBox(height, text));
   if (!Visible(X(box.x0), Y(box.y1), X(box.x1), Y(box.y0))) return;
   const double pixels = height * frame.Scale() * map_.scale;

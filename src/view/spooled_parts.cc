@@ -1,6 +1,7 @@
 #include "view/spooled_parts.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,14 +57,14 @@ void SpooledParts::Spool() {
     if (!parts_[i].text.empty()) sizes.emplace_back(parts_[i].text.size(), i);
   }
   std::sort(sizes.begin(), sizes.end(), std::greater<>());
+  std::vector<std::size_t> chosen;
+  std::size_t left = held_;
   for (const auto& [bytes, index] : sizes) {
-    if (held_ <= bound_ / 2) break;
-    if (!SpoolPart(parts_[index])) {
-      failed_ = true;
-      return;
-    }
-    held_ -= bytes;
+    if (left <= bound_ / 2) break;
+    chosen.push_back(index);
+    left -= bytes;
   }
+  if (!SpoolSet(chosen)) failed_ = true;
 }
 
 bool SpooledParts::SpoolPart(Part& part) {
@@ -112,16 +113,54 @@ void SpooledParts::WriteTo(std::size_t part, OutputFile& out) const {
   out.Write(whole.text);
 }
 
-bool SpooledParts::SpoolAll() {
+bool SpooledParts::SpoolAll(std::size_t smallest) {
   if (failed_) return false;
-  for (Part& part : parts_) {
-    if (part.text.empty()) continue;
-    const std::size_t bytes = part.text.size();
-    if (!SpoolPart(part)) {
-      failed_ = true;
-      return false;
+  std::vector<std::size_t> chosen;
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    if (!parts_[i].text.empty() && parts_[i].text.size() >= smallest) chosen.push_back(i);
+  }
+  if (!SpoolSet(chosen)) failed_ = true;
+  return !failed_;
+}
+
+bool SpooledParts::SpoolSet(const std::vector<std::size_t>& chosen) {
+  // One stretch of the file for all of them, written by a few calls.
+  std::uint64_t bytes = 0;
+  for (const std::size_t i : chosen) bytes += parts_[i].text.size();
+  if (chosen.empty()) return true;
+  const int fd = spool_->Descriptor();
+  if (fd < 0) return false;
+  std::uint64_t at = spool_->end.fetch_add(bytes);
+  for (std::size_t first = 0; first < chosen.size();) {
+    iovec pieces[256];
+    int count = 0;
+    std::size_t size = 0;
+    for (std::size_t i = first; i < chosen.size() && count < 256; ++i, ++count) {
+      std::string& text = parts_[chosen[i]].text;
+      pieces[count] = iovec{text.data(), text.size()};
+      size += text.size();
     }
-    held_ -= bytes;
+    const ssize_t wrote = ::pwritev(fd, pieces, count, static_cast<off_t>(at));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote != static_cast<ssize_t>(size)) {
+      // A short write: the rest is written again, one part at a time.
+      for (std::size_t i = first; i < chosen.size(); ++i) {
+        Part& part = parts_[chosen[i]];
+        const std::size_t held = part.text.size();
+        if (!SpoolPart(part)) return false;
+        held_ -= held;
+      }
+      return true;
+    }
+    for (int i = 0; i < count; ++i) {
+      Part& part = parts_[chosen[first + static_cast<std::size_t>(i)]];
+      part.chunks.push_back(Chunk{at, part.text.size()});
+      at += part.text.size();
+      held_ -= part.text.size();
+      part.text.clear();
+      part.text.shrink_to_fit();
+    }
+    first += static_cast<std::size_t>(count);
   }
   return true;
 }

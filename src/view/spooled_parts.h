@@ -45,9 +45,10 @@ class SpooledParts {
   }
   /// Writes the whole text of the part, spooled and in memory, in its order.
   void WriteTo(std::size_t part, OutputFile& out) const;
-  /// Moves the text of every part to the file; false (the text kept in
-  /// memory) when the file cannot be made or written.
-  bool SpoolAll();
+  /// Moves the text of every part of at least `smallest` bytes to the
+  /// file; false (the text kept in memory) when the file cannot be made or
+  /// written.
+  bool SpoolAll(std::size_t smallest = 1);
   /// Appends the text of part `from_part` of `from` (which shares this
   /// file), but its first `skip` bytes, to part `part`: what `from` spooled
   /// as the chunks it is in the file, the rest copied.
@@ -82,6 +83,8 @@ class SpooledParts {
   /// Moves the largest parts to the file until half the bound is held.
   void Spool();
   [[nodiscard]] bool SpoolPart(Part& part);
+  /// Moves the text of the chosen parts to one stretch of the file.
+  [[nodiscard]] bool SpoolSet(const std::vector<std::size_t>& chosen);
 
   /// Appends the bytes of a chunk of the file to `text`; false when they cannot be read.
   [[nodiscard]] bool ReadBack(const Chunk& chunk, std::string& text) const;

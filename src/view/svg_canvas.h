@@ -51,9 +51,10 @@ class SvgCanvas final : public Canvas {
   [[nodiscard]] const Box& extent() const { return extent_.box(); }
   /// The path data held in memory.
   [[nodiscard]] const SpooledParts& parts() const { return parts_; }
-  /// Moves all path data to the temporary file (a part's canvas, before it
-  /// is joined on another thread).
-  void Spool() { (void)parts_.SpoolAll(); }
+  /// Moves the path data of the paths of at least `smallest` bytes to the
+  /// temporary file (a part's canvas, before it is joined on another
+  /// thread, which then copies only the small ones).
+  void Spool(std::size_t smallest) { (void)parts_.SpoolAll(smallest); }
 
   /// Writes the drawing as one <svg> element: the view box `view` shown at
   /// the picture's size, one group per layer, the missing names' crosses.

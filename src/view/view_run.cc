@@ -111,6 +111,10 @@ struct ViewRun {
   }
 };
 
+// The parts walked at once, whatever the threads: each holds its shapes or
+// path data until it is drawn or joined, so this bounds the memory.
+constexpr int kMostWalkers = 8;
+
 // The bytes of a part: ORVIN_VIEW_PART_BYTES, for tests that cut small
 // drawings into parts of a few records, else `normal`.
 std::uint64_t PartBytes(std::uint64_t normal) {
@@ -141,7 +145,7 @@ bool PngView(ViewRun& run, Box& view) {
 }
 
 // The records of a PNG's part, and the bands of its picture (note [bands]).
-constexpr std::uint64_t kPngPartBytes = std::uint64_t{1} << 18;
+constexpr std::uint64_t kPngPartBytes = std::uint64_t{1} << 17;
 constexpr int kPngBands = 8;
 
 // note [png in parts]
@@ -159,7 +163,7 @@ bool RunPngInParts(ViewRun& run, PartWalk& walk, const PixelMap& map, int& statu
   for (int top = 0; top < map.height; top += rows) {
     bands.push_back(std::make_unique<PngCanvas>(canvas, top, std::min(rows, map.height - top)));
   }
-  const std::size_t per_round = static_cast<std::size_t>(walk.threads());
+  const std::size_t per_round = static_cast<std::size_t>(std::min(walk.threads(), kMostWalkers));
   std::vector<std::unique_ptr<ShapeList>> lanes[2];
   std::vector<Canvas*> round[2];
   auto prepare = [&](int lane, std::size_t first) {
@@ -287,7 +291,12 @@ using SvgWriter = void (*)(OutputFile& out, const SvgCanvas& canvas, const Legen
 
 // The records of an SVG or HTML page's part: its path data is held until
 // it is joined.
-constexpr std::uint64_t kSvgPartBytes = std::uint64_t{1} << 19;
+constexpr std::uint64_t kSvgPartBytes = std::uint64_t{1} << 18;
+// A part's paths of this many bytes go to the file on the part's thread;
+// smaller ones are copied when the part is joined.
+constexpr std::size_t kSvgSpooledPath = std::size_t{1} << 14;
+// The joined path data held in memory; the parts in flight hold the rest.
+constexpr std::size_t kSvgJoinedMemory = std::size_t{8} << 20;
 // The path data a part's canvas holds before it spools.
 constexpr std::size_t kSvgPartMemory = std::size_t{1} << 20;
 
@@ -316,8 +325,8 @@ int WriteSvgRun(ViewRun& run, SvgWriter write, const SvgCanvas& canvas, const Wa
 // stays bounded as the walk in one piece's does. False when the drawing must
 // be walked in one piece after all; else `status` is the run's.
 bool RunSvgInParts(ViewRun& run, PartWalk& walk, SvgWriter write, int& status) {
-  SvgCanvas canvas;
-  const std::size_t per_round = static_cast<std::size_t>(walk.threads());
+  SvgCanvas canvas(kSvgJoinedMemory);
+  const std::size_t per_round = static_cast<std::size_t>(std::min(walk.threads(), kMostWalkers));
   std::vector<std::unique_ptr<SvgCanvas>> lanes[2];
   std::vector<Canvas*> round[2];
   auto prepare = [&](int lane, std::size_t first) {
@@ -334,7 +343,7 @@ bool RunSvgInParts(ViewRun& run, PartWalk& walk, SvgWriter write, int& status) {
   prepare(lane, first);
   // Each part's path data goes to the file on the part's thread.
   auto spool = [&lanes](int which) {
-    return [&lanes, which](std::size_t i) { lanes[which][i]->Spool(); };
+    return [&lanes, which](std::size_t i) { lanes[which][i]->Spool(kSvgSpooledPath); };
   };
   walk.Walk(lane, first, round[lane], spool(lane));
   for (;;) {
