@@ -243,7 +243,7 @@ bool Normalizer::WriteSpooled(SubsetWriter& writer,
     uint64_t at = 0;
     Entity entity;
     while (held_.Next(&at, &entity)) {
-      if (!writer.Flush() || !copy(done, at)) return false;
+      if (!copy(done, at)) return false;
       done = at;
       ProcessEntity(context, entity);
     }
@@ -252,7 +252,7 @@ bool Normalizer::WriteSpooled(SubsetWriter& writer,
       return false;
     }
   }
-  return writer.Flush() && copy(done, UINT64_MAX);
+  return copy(done, UINT64_MAX);
 }
 
 void Normalizer::WriteEnd(SubsetWriter& writer) {
@@ -299,6 +299,7 @@ NormalizeStatus Normalize(std::string_view input, const RuleOptions& options, bo
     ok = normalizer.WriteSpooled(
         writer,
         [&](uint64_t from, uint64_t to) {
+          (void)writer.Flush();
           if (from < spooled.size()) output->append(spooled, from, std::min<uint64_t>(to, spooled.size()) - from);
           return true;
         },

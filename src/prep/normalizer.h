@@ -51,8 +51,8 @@ class Normalizer {
   [[nodiscard]] bool WriteEntities(SubsetWriter& writer);
   /// Copies a usable spool into the output through `copy` (which appends the
   /// spool's bytes [from, to), `to` past its end meaning up to the end, after
-  /// `writer`'s bytes), with the held entities written by `writer` in their
-  /// places. False with `*error` set when some writing or reading failed.
+  /// what `writer` has written), with the held entities written by `writer`
+  /// in their places. False with `*error` set when some writing or reading failed.
   [[nodiscard]] bool WriteSpooled(SubsetWriter& writer,
                                   const std::function<bool(uint64_t, uint64_t)>& copy,
                                   std::string* error);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -200,8 +201,32 @@ int PrepRun::WriteDrawing(OutputFile& output) {
   // A spool that could not be written whole is no loss: the second pass
   // writes the entities instead.
   if (spooling_ && normalizer_.spool_usable() && spool_writer_.Flush()) {
+    // note [spool pieces]: between two held entities lie a few kilobytes
+    // of the spool, most often: those go through the writer's buffer from
+    // a block of the spool read once, and only long stretches are copied
+    // in the kernel (each copy had cost the writer's flush and two calls).
+    std::string block;
+    uint64_t block_at = 0;
     const auto copy = [&](uint64_t from, uint64_t to) {
-      return spool_.CopyRange(output.descriptor(), output.name(), from, to, &error);
+      if (to - from >= SubsetWriter::kBlockSize) {
+        return writer.Flush() && spool_.CopyRange(output.descriptor(), output.name(), from, to, &error);
+      }
+      while (from < to) {
+        if (from < block_at || from >= block_at + block.size()) {
+          block.resize(SubsetWriter::kBlockSize);
+          const long got = spool_.ReadAt(from, block.data(), block.size());
+          if (got <= 0) {
+            error = "spool: " + std::string(got < 0 ? std::strerror(errno) : "cut short");
+            return false;
+          }
+          block.resize(static_cast<std::size_t>(got));
+          block_at = from;
+        }
+        const uint64_t end = std::min<uint64_t>(to, block_at + block.size());
+        writer.Raw(std::string_view(block.data() + (from - block_at), static_cast<std::size_t>(end - from)));
+        from = end;
+      }
+      return true;
     };
     if (!normalizer_.WriteSpooled(writer, copy, &error)) return Failed(output, error);
   } else if (!normalizer_.WriteEntities(writer)) {

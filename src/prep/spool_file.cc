@@ -43,6 +43,14 @@ bool SpoolFile::Open(const std::string& directory) {
   return fd_ >= 0;
 }
 
+long SpoolFile::ReadAt(uint64_t at, char* to, std::size_t size) const {
+  for (;;) {
+    const ssize_t got = ::pread(fd_, to, size, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    return static_cast<long>(got);
+  }
+}
+
 bool SpoolFile::CopyRange(int out, const std::string& out_name, uint64_t first, uint64_t last,
                           std::string* error) {
   const off_t end = ::lseek(fd_, 0, SEEK_END);

@@ -4,6 +4,7 @@
 // section (note [spooled entities] in normalizer.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,8 @@ class SpoolFile {
   [[nodiscard]] bool CopyTo(int out, const std::string& out_name, std::string* error) {
     return CopyRange(out, out_name, 0, UINT64_MAX, error);
   }
+  /// Reads up to `size` bytes at `at` into `to`; the count, or -1.
+  [[nodiscard]] long ReadAt(uint64_t at, char* to, std::size_t size) const;
   /// Appends bytes [from, to) of the spool (to its end at most) to `out`.
   [[nodiscard]] bool CopyRange(int out, const std::string& out_name, uint64_t from, uint64_t to,
                                std::string* error);

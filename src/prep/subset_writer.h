@@ -55,6 +55,14 @@ class SubsetWriter {
   /// Writes 2/`name` where the grammar wants a section or table name token.
   void StructureName(std::string_view name);
 
+  /// Writes bytes that are pairs in the subset's forms already (a spool's).
+  void Raw(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const std::size_t piece = std::min(bytes.size(), kBlockSize / 2);
+      Append(bytes.substr(0, piece));
+      bytes.remove_prefix(piece);
+    }
+  }
   /// Writes out the buffer; false once any write failed.
   [[nodiscard]] bool Flush();
   [[nodiscard]] bool failed() const { return failed_; }
