@@ -72,15 +72,12 @@ void DeferredOutput::Finish() {
   formatters_.clear();
 }
 
-char* DeferredOutput::Append(Replay replay, uint16_t index, std::size_t size, Prepare prepare,
-                             std::size_t text_room) {
+char* DeferredOutput::AppendInNewBlock(Replay replay, uint16_t index, std::size_t size, Prepare prepare,
+                                       std::size_t text_room) {
   const std::size_t room = kHeaderSize + (size + 7) / 8 * 8;
   assert(room <= block_bytes_ && text_room <= block_bytes_);
-  if (filling_ != nullptr &&
-      (block_bytes_ - filling_->used < room || block_bytes_ - filling_->text_reserved < text_room)) {
-    Publish();
-  }
-  if (filling_ == nullptr) {
+  Publish();
+  {
     std::unique_lock<std::mutex> lock(mutex_);
     if (free_.empty()) {
       // The blocks queued without a wake-up may be the ones to wait for.
@@ -89,19 +86,11 @@ char* DeferredOutput::Append(Replay replay, uint16_t index, std::size_t size, Pr
     }
     filling_ = free_.front();
     free_.pop_front();
-    filling_->used = 0;
-    filling_->text_reserved = 0;
-    filling_->to_prepare = false;
   }
-  char* const at = filling_->bytes.get() + filling_->used;
-  const Header header{replay, prepare, static_cast<uint32_t>(size), index};
-  if (prepare != nullptr) {
-    filling_->to_prepare = true;
-    filling_->text_reserved += text_room;
-  }
-  std::memcpy(at, &header, sizeof header);
-  filling_->used += room;
-  return at + kHeaderSize;
+  filling_->used = 0;
+  filling_->text_reserved = 0;
+  filling_->to_prepare = false;
+  return Place(*filling_, room, replay, index, size, prepare, text_room);
 }
 
 // note [output wake-ups]: a wake-up costs the waker a system call, and the

@@ -73,7 +73,15 @@ class DeferredOutput {
   /// prepared first into at most `text_room` (at most largest_payload())
   /// bytes of the block's text area.
   [[nodiscard]] char* Append(Replay replay, uint16_t index, std::size_t size, Prepare prepare = nullptr,
-                             std::size_t text_room = 0);
+                             std::size_t text_room = 0) {
+    const std::size_t room = kHeaderSize + (size + 7) / 8 * 8;
+    Block* const block = filling_;
+    if (block == nullptr || block_bytes_ - block->used < room || block_bytes_ - block->text_reserved < text_room)
+        [[unlikely]] {
+      return AppendInNewBlock(replay, index, size, prepare, text_room);
+    }
+    return Place(*block, room, replay, index, size, prepare, text_room);
+  }
   [[nodiscard]] std::size_t largest_payload() const { return block_bytes_ - kHeaderSize; }
 
  private:
@@ -103,6 +111,28 @@ class DeferredOutput {
     bool to_prepare = false;
   };
 
+  /// Append() when the call needs a block of its own.
+  [[nodiscard]] char* AppendInNewBlock(Replay replay, uint16_t index, std::size_t size, Prepare prepare,
+                                       std::size_t text_room);
+  /// Writes a call's header at the end of `block`, whose room takes it.
+  // note [header in place]: each field is stored into the block itself; a
+  // Header built on the stack and copied whole was loaded back in wider
+  // words than it was stored in, which the processor cannot forward.
+  static char* Place(Block& block, std::size_t room, Replay replay, uint16_t index, std::size_t size,
+                     Prepare prepare, std::size_t text_room) {
+    char* const at = block.bytes.get() + block.used;
+    const auto size32 = static_cast<uint32_t>(size);
+    std::memcpy(at + offsetof(Header, replay), &replay, sizeof replay);
+    std::memcpy(at + offsetof(Header, prepare), &prepare, sizeof prepare);
+    std::memcpy(at + offsetof(Header, size), &size32, sizeof size32);
+    std::memcpy(at + offsetof(Header, index), &index, sizeof index);
+    if (prepare != nullptr) {
+      block.to_prepare = true;
+      block.text_reserved += text_room;
+    }
+    block.used += room;
+    return at + kHeaderSize;
+  }
   /// Hands the block being filled to the output thread.
   void Publish();
   /// The output thread: makes the calls of each block in turn.
