@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "geometry/fill_region.h"
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   // Loops: a point is two signed bytes; the pair (-128, -128) ends a loop.
   std::vector<std::vector<Vec2>> loops(1);
-  double lx = INFINITY, ly = INFINITY, hx = -INFINITY, hy = -INFINITY;
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double lx = kInf, ly = kInf, hx = -kInf, hy = -kInf;
   while (!in.Done()) {
     const int x = in.Small();
     const int y = in.Small();
