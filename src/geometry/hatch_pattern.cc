@@ -33,8 +33,11 @@ class Dasher {
     const double first = std::floor(from / period_);
     const double last = std::floor(to / period_);
     if (!(last - first < static_cast<double>(max_))) return false;
-    for (double p = first; p <= last; p += 1.0) {
-      double at = p * period_;
+    // Counted in whole periods: far from the line's origin, adding 1.0 to
+    // the period's number would leave it unchanged.
+    const auto periods = static_cast<std::size_t>(last - first);
+    for (std::size_t j = 0; j <= periods; ++j) {
+      double at = (first + static_cast<double>(j)) * period_;
       for (const double v : line_.dashes) {
         const double length = std::fabs(v);
         if (v > 0.0) {
@@ -117,6 +120,13 @@ PatternOutcome PatternDashes(const std::vector<std::vector<Vec2>>& loops, FillSt
     }
     if (!(low <= high)) continue;
     if (!((high - low) / spacing < static_cast<double>(max_dashes))) return PatternOutcome::kTooMany;
+    // note [far pattern origin]: the lines are numbered from the family's
+    // base point; one so far across the lines from the loops that their
+    // numbers leave the doubles' whole numbers cannot place them.
+    constexpr double kWhole = 9007199254740992.0;  // 2^53
+    if (!(std::fabs((low - h0) / spacing) < kWhole && std::fabs((high - h0) / spacing) < kWhole)) {
+      return PatternOutcome::kNotFinite;
+    }
     crossings.clear();
     for (std::size_t l = 0; l < loops.size(); ++l) {
       const auto& loop = loops[l];

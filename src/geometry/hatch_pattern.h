@@ -30,7 +30,8 @@ struct PatternDash {
 enum class PatternOutcome {
   kDone,       ///< every dash is written (none when no line meets the area)
   kTooMany,    ///< the pattern needs more dashes than allowed
-  kNotFinite,  ///< a coordinate or value is no finite number
+  kNotFinite,  ///< a coordinate or value is no finite number, or the lines cannot be
+               ///< numbered from a base point that far out (note [far pattern origin])
 };
 
 /// note [pattern lines]: line k of a family runs through base + k x offset

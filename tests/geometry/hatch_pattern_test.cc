@@ -134,5 +134,33 @@ TEST(PatternDashes, StylesVerticesAndBounds) {
             PatternOutcome::kNotFinite);
 }
 
+TEST(PatternDashes, BasePointFarFromTheLoops) {
+  const Loops square = {Rect(0, 0, 4, 4)};
+  std::vector<PatternDash> dashes;
+  // A million lines across: the same lines as from y = 0.5.
+  const PatternLine across{0.0, {0.0, 1e6 + 0.5}, {0.0, 1.0}, {}};
+  ASSERT_EQ(PatternDashes(square, FillStyle::kNormal, {across}, 100, &dashes),
+            PatternOutcome::kDone);
+  ExpectDashes(dashes, {{0, 0.5, 4, 0.5}, {0, 1.5, 4, 1.5}, {0, 2.5, 4, 2.5}, {0, 3.5, 4, 3.5}});
+  // So far across that the lines have no whole numbers left.
+  const PatternLine beyond{0.0, {0.0, 1e300}, {0.0, 1.0}, {}};
+  EXPECT_EQ(PatternDashes(square, FillStyle::kNormal, {beyond}, 100, &dashes),
+            PatternOutcome::kNotFinite);
+  EXPECT_TRUE(dashes.empty());
+  // So far along the line that its periods are past the doubles' whole
+  // numbers: the dashes are bounded and stay on the line inside the square.
+  const PatternLine along{0.0, {-2e16, 0.5}, {0.0, 10.0}, {0.5, -0.5}};
+  ASSERT_EQ(PatternDashes(square, FillStyle::kNormal, {along}, 100, &dashes),
+            PatternOutcome::kDone);
+  EXPECT_LE(dashes.size(), 100u);
+  for (const PatternDash& d : dashes) {
+    for (const Vec2 p : {d.a, d.b}) {
+      EXPECT_EQ(p.y, 0.5);
+      EXPECT_GE(p.x, 0.0);
+      EXPECT_LE(p.x, 4.0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvin::geometry
