@@ -118,7 +118,7 @@ bool SolveBanded(const std::vector<SparseRow>& rows, std::vector<Vec3> rhs,
   return true;
 }
 
-// note [fit point interpolation]: the five-point (Akima) tangent estimate
+// note [estimated end tangents]: the five-point (Akima) tangent estimate
 // extends the differences q(k) = p(k) - p(k - 1) linearly past each end; there
 // its two cross-product weights are always equal, so the end tangents reduce
 // to (3 q(1) - q(2)) / 2 and (3 q(n-1) - q(n-2)) / 2. Needs three or more points.

@@ -49,7 +49,8 @@ void FlattenBSpline(const BSpline& s, double tolerance, std::vector<Vec3>* out,
 /// duplicates dropped) by global interpolation with end derivatives:
 /// chord-length parameters, the inner parameters as knots, and end
 /// derivatives of the direction of the given tangent (null: estimated from
-/// five points) with the length of the fit polygon. False for fewer than two
+/// five points, note [estimated end tangents]) with the length of the fit
+/// polygon. False for fewer than two
 /// distinct points.
 [[nodiscard]] bool InterpolateFitPoints(const std::vector<Vec3>& fit, const Vec3* start_tangent,
                                         const Vec3* end_tangent, BSpline* out);

@@ -105,8 +105,8 @@ std::vector<PlacedText> PlaceRuns(const std::vector<TextRun>& runs, const Affine
     Vec2 start = run.start;
     Vec2 direction = ex;
     if (reverse) {
-      // note [unmirrored runs]: read the other way along the box, from the
-      // place the run takes when the line swaps end for end.
+      // Read the other way along the box, from the place the run takes
+      // when the line swaps end for end (note [unmirrored runs]).
       const auto& [left, right] = lines[run.line];
       start.x = left + right - run.start.x;
       direction = -ex;
