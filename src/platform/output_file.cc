@@ -10,9 +10,9 @@
 namespace orvin {
 namespace {
 
-// The identity of a regular file under `path` (a link followed), else none:
-// a device or a pipe that a kept file also names is written in place and
-// replaces nothing.
+// The identity of the file that `info` describes when it is a regular one,
+// else none: a device or a pipe that a kept file also names is written in
+// place and replaces nothing.
 FileIdentity RegularFile(const struct stat& info) {
   FileIdentity id;
   if (!S_ISREG(info.st_mode)) return id;
