@@ -1,7 +1,7 @@
 // Fuzz target: the fill decomposition and the pattern lines over any
 // boundary. The bytes are read as loops of small integer points (so points
-// repeat, touch and line up often), a hatch style, pattern families and
-// the bounds. Neither function may crash, hang or exceed its bound; every
+// repeat, touch and line up often), a hatch style, pattern families (their
+// base points near or very far) and the bounds. Neither function may crash, hang or exceed its bound; every
 // piece of a fill is convex with three or four corners, and no piece
 // reaches outside the loops' box.
 //
@@ -59,7 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     line.angle = 15.0 * in.Small();
     line.base = Vec2{in.Small() / 4.0, in.Small() / 4.0};
     line.offset = Vec2{in.Small() / 8.0, in.Small() / 8.0};
-    const int dashes = in.Byte() % 5;
+    // The byte's rest moves the base point up to 2^59 times as far out, past
+    // where a double still counts the periods and lines one by one.
+    const uint8_t dash_byte = in.Byte();
+    const int dashes = dash_byte % 5;
+    line.base = std::ldexp(1.0, dash_byte / 5 % 60) * line.base;
     for (int d = 0; d < dashes; ++d) line.dashes.push_back(in.Small() / 8.0);
     lines.push_back(line);
   }
