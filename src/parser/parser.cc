@@ -67,6 +67,39 @@ constexpr ListLoops BuildListLoops() {
 }
 
 constexpr ListLoops kListLoops = BuildListLoops();
+
+// What the engine does in each state, and which rule it reduces for each
+// terminal it cannot shift, in one table each, as the plain tables say:
+// a state reads a token when it can shift or has more than one reduction.
+// A rule's length, left side and action side by side, read in one load.
+struct RuleStep {
+  int16_t left_side = 0;
+  uint8_t length = 0;
+  grammar::Action action = grammar::Action::kNone;
+};
+
+struct StepTables {
+  bool reads[kParseStateCount] = {};
+  int16_t reduce[kParseStateCount][kParseTerminalCount] = {};
+  RuleStep rules[kParseRuleCount] = {};
+};
+
+constexpr StepTables BuildStepTables() {
+  StepTables tables;
+  for (int rule = 0; rule < kParseRuleCount; ++rule) {
+    tables.rules[rule] = RuleStep{kRuleLeftSide[rule], kRuleLength[rule], kRuleAction[rule]};
+  }
+  for (int state = 0; state < kParseStateCount; ++state) {
+    tables.reads[state] = kStateHasShifts[state] || kReductionCount[state] > 1;
+    for (int terminal = 0; terminal < kParseTerminalCount; ++terminal) {
+      tables.reduce[state][terminal] =
+          kReduceRule[state][terminal] >= 0 ? kReduceRule[state][terminal] : kDefaultReduction[state];
+    }
+  }
+  return tables;
+}
+
+constexpr StepTables kStepTables = BuildStepTables();
 static_assert(kParseTerminalCount == kTerminalCount && grammar::TerminalIndex(K_DIMENSION) == TokenIndex(K_DIMENSION),
               "yylexWhile() indexes the loops as the tables do");
 
@@ -131,6 +164,8 @@ int16_t Parser::Parse() {
   int depth = 0;
   int state = 0;
   int16_t lookahead = -1;  // -1: none read yet
+  // A copy the calls through tokens_ and actions_ cannot change.
+  const bool trace = parser_trace_;
   const auto read = [&] {
     if (lookahead < 0) {
       const int16_t token = tokens_.yylex();
@@ -140,7 +175,7 @@ int16_t Parser::Parse() {
 
   for (;;) {
     // Push.
-    if (parser_trace_) {
+    if (trace) {
       TraceLine line;
       line.Text("state ").Decimal(state).Text(", char 0").Octal(static_cast<uint16_t>(lookahead)).Text("\n");
       line.WriteTo(trace_);
@@ -153,10 +188,10 @@ int16_t Parser::Parse() {
     if (state == kAcceptState) {
       read();
       if (lookahead == kEndOfInput) return 0;
-    } else if (kStateHasShifts[state] || kReductionCount[state] > 1) {
+    } else if (kStepTables.reads[state]) {
       read();
       int terminal = grammar::TerminalIndex(lookahead);
-      if (!parser_trace_) {
+      if (!trace) {
         if (terminal >= 0 && kListLoops.loop[state][terminal]) {
           const int16_t token = tokens_.yylexWhile(kListLoops.loop[state]);
           lookahead = token < 0 ? int16_t{0} : token;
@@ -168,8 +203,7 @@ int16_t Parser::Parse() {
         lookahead = -1;
         continue;
       }
-      rule = terminal >= 0 && kReduceRule[state][terminal] >= 0 ? kReduceRule[state][terminal]
-                                                                : kDefaultReduction[state];
+      rule = terminal >= 0 ? kStepTables.reduce[state][terminal] : kDefaultReduction[state];
     } else {
       rule = kDefaultReduction[state];  // the only reduction, without reading
     }
@@ -178,7 +212,7 @@ int16_t Parser::Parse() {
     // lines show the stack from the top down, and the bottom state uncovers -1.
     if (rule < 0) {
       ReportError("syntax error");
-      if (parser_trace_) {
+      if (trace) {
         while (depth > 0) {
           --depth;
           TraceLine line;
@@ -191,15 +225,16 @@ int16_t Parser::Parse() {
     }
 
     // Reduce: pop the right side, go to the left side, run the action.
-    if (parser_trace_) {
+    if (trace) {
       TraceLine line;
       line.Text("reduce ").Decimal(rule).Text("\n");
       line.WriteTo(trace_);
     }
-    depth -= kRuleLength[rule];
+    const RuleStep step = kStepTables.rules[rule];
+    depth -= step.length;
     assert(depth >= 1);
-    state = kGotoTarget[stack[depth - 1]][kRuleLeftSide[rule]];
-    const grammar::Action action = kRuleAction[rule];
+    state = kGotoTarget[stack[depth - 1]][step.left_side];
+    const grammar::Action action = step.action;
     if (action != grammar::Action::kNone && !actions_.OnReduce(action, rule)) return 1;
   }
 }
