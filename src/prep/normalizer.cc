@@ -150,6 +150,9 @@ bool Normalizer::ReadDrawing(AnalysisSink& analysis, SubsetWriter* spool, bool* 
   EntitySink* sink = &analysis;
   if (spool != nullptr) {
     spool_sink.emplace(*spool, document_);
+    // What an entity writes once its rule has read the extents is taken
+    // back anyway.
+    spool_sink->set_skip(&state_.extents_read);
     both.emplace(analysis, *spool_sink);
     holding.emplace(*spool, held_, &holding_failed_);
     sink = &*both;

@@ -115,7 +115,7 @@ void WritePairs(SubsetWriter& writer, Document& document, const Entity& entity, 
 }
 
 void WriterSink::Emit(const Entity& entity) {
-  if (entity.FirstBeyondRange() != 0) return;
+  if ((skip_ != nullptr && *skip_) || entity.FirstBeyondRange() != 0) return;
   WritePairs(writer_, document_, entity, 0, entity.size());
 }
 

@@ -38,10 +38,14 @@ class WriterSink final : public EntitySink {
  public:
   WriterSink(SubsetWriter& writer, Document& document) : writer_(writer), document_(document) {}
   void Emit(const Entity& entity) override;
+  /// Writes nothing while `*skip` is true (an entity that will be held
+  /// back, note [held entities]).
+  void set_skip(const bool* skip) { skip_ = skip; }
 
  private:
   SubsetWriter& writer_;
   Document& document_;
+  const bool* skip_ = nullptr;
 };
 
 /// Hands each entity to two sinks: the analysis and a writer of the first pass.
