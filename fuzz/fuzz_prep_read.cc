@@ -2,7 +2,9 @@
 // Each pass must end, with at most two pairs per input byte plus the supplied
 // 0/EOF, and with 0/EOF last; a second pass (Rewind) must give the same
 // pairs; the same bytes read from a file must give the same pairs as from
-// memory; and every value text goes through ParseReal and ParseInt.
+// memory; the pairs read ahead on a thread, in batches of a pair or a few,
+// and after a pass stopped early, must be the same again; and every value
+// text goes through ParseReal and ParseInt.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -75,6 +77,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     first = Pass(reader, size);
     if (!reader.Rewind()) Fail("rewind failed");
     if (Pass(reader, size) != first) Fail("a second pass gave other pairs");
+  }
+  {
+    orvin::prep::LenientReader ahead;
+    ahead.set_read_ahead(true, 1 + size % 3);
+    if (!ahead.OpenMemory(bytes, "fuzz.dxf", &error)) Fail("opening memory failed");
+    if (Pass(ahead, size) != first) Fail("the pairs read ahead differ");
+    orvin::prep::SourcePair pair{};
+    if (!ahead.Rewind()) Fail("rewind failed");
+    for (std::size_t i = 0; i < size % 7; ++i) (void)ahead.Next(&pair);
+    if (!ahead.Rewind()) Fail("rewind failed");
+    if (Pass(ahead, size) != first) Fail("the pairs read ahead after a pass stopped early differ");
   }
 
   if (ftruncate(file_fd, 0) != 0) Fail("cannot truncate the memory file");
