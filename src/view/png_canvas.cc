@@ -19,7 +19,7 @@ constexpr int kBatchShapes = 256;
 constexpr double kReach = 1e5;
 // Text smaller than this many pixels is drawn as a line along its baseline.
 constexpr double kSmallestText = 4.0;
-constexpr double kDotRadius = 2.5;
+constexpr double kDotRadius = ShapeList::kDotReach;
 constexpr double kCrossArm = 6.0;
 
 // Cuts the segment to the box [lo, hi]^2 (Liang and Barsky); false when

@@ -12,6 +12,7 @@
 #include "view/extent.h"
 #include "view/hairlines.h"
 #include "view/layer_style.h"
+#include "view/shape_list.h"
 #include "platform/output_file.h"
 
 typedef struct _cairo cairo_t;
@@ -45,6 +46,10 @@ class PngCanvas final : public Canvas {
   /// False when the picture could not be made (Write() says why).
   [[nodiscard]] bool made() const { return failure_.empty(); }
   [[nodiscard]] int height() const { return map_.height; }
+  /// The rows of the band, for the shapes handed to it (note [shapes off the band]).
+  [[nodiscard]] RowWindow rows() const {
+    return RowWindow{band_top_ - 4.0, band_bottom_ + 4.0, &batch_size_};
+  }
 
  private:
   // The shapes gathered into Cairo's path since the last stroke or fill all

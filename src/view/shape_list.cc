@@ -11,6 +11,13 @@ ShapeList::Shape& ShapeList::Add(Kind kind, int layer) {
   return shape;
 }
 
+void ShapeList::ArcRows(Shape& s) const {
+  if (!has_map_) return;
+  const double y = map_.Y(s.d[1]), r = s.d[2] * map_.scale;
+  s.low = y - r - 1.0;
+  s.high = y + r + 1.0;
+}
+
 void ShapeList::Clear() {
   shapes_.clear();
   text_.clear();
@@ -18,8 +25,11 @@ void ShapeList::Clear() {
   starts_.clear();
 }
 
-void ShapeList::Replay(Canvas& target) const {
+void ShapeList::Replay(Canvas& target, const RowWindow* rows) const {
   for (const Shape& s : shapes_) {
+    if (rows != nullptr && *rows->pending == 0 && (s.high < rows->top || s.low > rows->bottom)) {
+      continue;
+    }
     const double* d = s.d;
     switch (s.kind) {
       case Kind::kSegment:
@@ -60,12 +70,22 @@ void ShapeList::Segment(int layer, Stroke stroke, Point a, Point b, double width
   s.d[2] = b.x;
   s.d[3] = b.y;
   s.d[4] = width;
+  if (has_map_ && (stroke != Stroke::kWide || width * map_.scale <= 1.5)) {
+    const double y0 = map_.Y(a.y), y1 = map_.Y(b.y);
+    s.low = std::min(y0, y1);
+    s.high = std::max(y0, y1);
+  }
 }
 
 void ShapeList::Dot(int layer, Point p) {
   Shape& s = Add(Kind::kDot, layer);
   s.d[0] = p.x;
   s.d[1] = p.y;
+  if (has_map_) {
+    const double y = map_.Y(p.y);
+    s.low = y - kDotReach;
+    s.high = y + kDotReach;
+  }
 }
 
 void ShapeList::Circle(int layer, Point centre, double radius) {
@@ -73,6 +93,7 @@ void ShapeList::Circle(int layer, Point centre, double radius) {
   s.d[0] = centre.x;
   s.d[1] = centre.y;
   s.d[2] = radius;
+  ArcRows(s);
 }
 
 void ShapeList::Arc(int layer, Point centre, double radius, double from, double to, bool ccw) {
@@ -83,6 +104,7 @@ void ShapeList::Arc(int layer, Point centre, double radius, double from, double 
   s.d[2] = radius;
   s.d[3] = from;
   s.d[4] = to;
+  ArcRows(s);
 }
 
 void ShapeList::Text(int layer, const Transform& frame, double height, std::string_view text) {

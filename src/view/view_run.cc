@@ -172,6 +172,7 @@ bool RunPngInParts(ViewRun& run, PartWalk& walk, const PixelMap& map, int& statu
     round[lane].clear();
     for (std::size_t i = 0; i < count; ++i) {
       lanes[lane][i]->Clear();
+      lanes[lane][i]->SetMap(map);
       round[lane].push_back(lanes[lane][i].get());
     }
   };
@@ -180,7 +181,9 @@ bool RunPngInParts(ViewRun& run, PartWalk& walk, const PixelMap& map, int& statu
     std::atomic<std::size_t> next_band{0};
     auto drawer = [&] {
       for (std::size_t band = next_band++; band < bands.size(); band = next_band++) {
-        for (std::size_t i = 0; i < count; ++i) lanes[lane][i]->Replay(*bands[band]);
+        PngCanvas& target = *bands[band];
+        const RowWindow window = target.rows();
+        for (std::size_t i = 0; i < count; ++i) lanes[lane][i]->Replay(target, &window);
       }
     };
     std::vector<std::thread> drawers;
