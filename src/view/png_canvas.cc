@@ -388,3 +388,8 @@ bool PngCanvas::Write(OutputFile& out, std::string* error) {
 // checker of the sanitizer builds is told so. Other builds never call this.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+// Cairo keeps freed patterns in pools shared by every thread, guarded by
+// atomic operations in its own code, which the thread sanitizer does not
+// see: the bands, each with its own context and surface, would be reported
+// racing inside it.
+extern "C" const char* __tsan_default_suppressions() { return "race:libcairo.so\n"; }
