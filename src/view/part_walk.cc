@@ -127,21 +127,25 @@ bool PartWalk::Plan() {
 
 void PartWalk::Walk(int lane, std::size_t first, const std::vector<Canvas*>& canvases,
                     const std::function<void(std::size_t)>& done) {
+  Walk(lane, first, canvases.size(), [&canvases](std::size_t i) -> Canvas& { return *canvases[i]; },
+       done);
+}
+
+void PartWalk::Walk(int lane, std::size_t first, std::size_t count,
+                    const std::function<Canvas&(std::size_t)>& canvas_of,
+                    const std::function<void(std::size_t)>& done) {
   std::vector<std::unique_ptr<Slot>>& slots = slots_[lane];
   round_first_[lane] = first;
   ExtentCanvas unused;
-  while (slots.size() < canvases.size()) {
-    slots.push_back(std::make_unique<Slot>(files_, options_, unused));
-  }
+  while (slots.size() < count) slots.push_back(std::make_unique<Slot>(files_, options_, unused));
   std::vector<std::thread> workers;
-  for (std::size_t i = 0; i < canvases.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     const std::size_t index = first + i;
     const std::uint64_t begin = starts_[index];
     const std::uint64_t end = index + 1 < starts_.size() ? starts_[index + 1] : size_;
     Slot* slot = slots[i].get();
-    Canvas* canvas = canvases[i];
-    workers.emplace_back([this, slot, canvas, begin, end, i, &done] {
-      slot->walker.set_canvas(*canvas);
+    workers.emplace_back([this, slot, begin, end, i, &canvas_of, &done] {
+      slot->walker.set_canvas(canvas_of(i));
       slot->ok = slot->walker.DrawPart(main_path_, begin, end);
       slot->ctrl_z = HoldsCtrlZ(main_path_, begin, end);
       if (done) done(i);

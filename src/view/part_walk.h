@@ -54,6 +54,12 @@ class PartWalk {
   /// its thread once the part is walked.
   void Walk(int lane, std::size_t first, const std::vector<Canvas*>& canvases,
             const std::function<void(std::size_t)>& done = nullptr);
+  /// Walks parts [first, first + count) side by side, each into the canvas
+  /// that `canvas_of` gives for its place in the round, called on the part's
+  /// own thread (which may make it, or clear it), and waits for them.
+  void Walk(int lane, std::size_t first, std::size_t count,
+            const std::function<Canvas&(std::size_t)>& canvas_of,
+            const std::function<void(std::size_t)>& done = nullptr);
   /// Joins the walked part `index` of the lane's last round, in order.
   [[nodiscard]] Joined Join(int lane, std::size_t index);
   /// After the last part joined: the main file's own warnings and checks

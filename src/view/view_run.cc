@@ -164,17 +164,20 @@ bool RunPngInParts(ViewRun& run, PartWalk& walk, const PixelMap& map, int& statu
     bands.push_back(std::make_unique<PngCanvas>(canvas, top, std::min(rows, map.height - top)));
   }
   const std::size_t per_round = static_cast<std::size_t>(std::min(walk.threads(), kMostWalkers));
+  // Each part's list is cleared on the part's thread.
   std::vector<std::unique_ptr<ShapeList>> lanes[2];
-  std::vector<Canvas*> round[2];
-  auto prepare = [&](int lane, std::size_t first) {
-    const std::size_t count = std::min(per_round, walk.parts() - first);
-    while (lanes[lane].size() < count) lanes[lane].push_back(std::make_unique<ShapeList>());
-    round[lane].clear();
-    for (std::size_t i = 0; i < count; ++i) {
-      lanes[lane][i]->Clear();
-      lanes[lane][i]->SetMap(map);
-      round[lane].push_back(lanes[lane][i].get());
-    }
+  for (auto& lists : lanes) {
+    for (std::size_t i = 0; i < per_round; ++i) lists.push_back(std::make_unique<ShapeList>());
+  }
+  std::size_t counts[2] = {0, 0};
+  auto walk_round = [&](int which, std::size_t from) {
+    counts[which] = std::min(per_round, walk.parts() - from);
+    walk.Walk(which, from, counts[which], [&lanes, &map, which](std::size_t i) -> Canvas& {
+      ShapeList& list = *lanes[which][i];
+      list.Clear();
+      list.SetMap(map);
+      return list;
+    });
   };
   // Draws the first `count` lists of the lane into every band.
   auto draw = [&](int lane, std::size_t count) {
@@ -194,18 +197,16 @@ bool RunPngInParts(ViewRun& run, PartWalk& walk, const PixelMap& map, int& statu
   };
   int lane = 0;
   std::size_t first = 0;
-  prepare(lane, first);
-  walk.Walk(lane, first, round[lane]);
+  walk_round(lane, first);
   for (;;) {
-    const std::size_t next = first + round[lane].size();
+    const std::size_t next = first + counts[lane];
     std::thread ahead;
     if (next < walk.parts()) {
-      prepare(1 - lane, next);
-      ahead = std::thread([&walk, &round, lane, next] { walk.Walk(1 - lane, next, round[1 - lane]); });
+      ahead = std::thread([&walk_round, lane, next] { walk_round(1 - lane, next); });
     }
     PartWalk::Joined joined = PartWalk::Joined::kMore;
     std::size_t count = 0;
-    for (; count < round[lane].size(); ++count) {
+    for (; count < counts[lane]; ++count) {
       joined = walk.Join(lane, first + count);
       if (joined == PartWalk::Joined::kFailed || joined == PartWalk::Joined::kWhole) break;
       if (joined == PartWalk::Joined::kLast) {
@@ -330,40 +331,39 @@ int WriteSvgRun(ViewRun& run, SvgWriter write, const SvgCanvas& canvas, const Wa
 bool RunSvgInParts(ViewRun& run, PartWalk& walk, SvgWriter write, int& status) {
   SvgCanvas canvas(kSvgJoinedMemory);
   const std::size_t per_round = static_cast<std::size_t>(std::min(walk.threads(), kMostWalkers));
+  // Each part's canvas is made (and the last one there dropped) on the
+  // part's thread, and its large paths spooled there.
   std::vector<std::unique_ptr<SvgCanvas>> lanes[2];
-  std::vector<Canvas*> round[2];
-  auto prepare = [&](int lane, std::size_t first) {
-    const std::size_t count = std::min(per_round, walk.parts() - first);
-    lanes[lane].clear();
-    round[lane].clear();
-    for (std::size_t i = 0; i < count; ++i) {
-      lanes[lane].push_back(std::make_unique<SvgCanvas>(canvas, kSvgPartMemory));
-      round[lane].push_back(lanes[lane].back().get());
-    }
+  lanes[0].resize(per_round);
+  lanes[1].resize(per_round);
+  std::size_t counts[2] = {0, 0};
+  auto canvas_of = [&lanes, &canvas](int which) {
+    return [&lanes, &canvas, which](std::size_t i) -> Canvas& {
+      lanes[which][i] = std::make_unique<SvgCanvas>(canvas, kSvgPartMemory);
+      return *lanes[which][i];
+    };
   };
-  int lane = 0;
-  std::size_t first = 0;
-  prepare(lane, first);
-  // Each part's path data goes to the file on the part's thread.
   auto spool = [&lanes](int which) {
     return [&lanes, which](std::size_t i) { lanes[which][i]->Spool(kSvgSpooledPath); };
   };
-  walk.Walk(lane, first, round[lane], spool(lane));
+  auto walk_round = [&](int which, std::size_t from) {
+    counts[which] = std::min(per_round, walk.parts() - from);
+    walk.Walk(which, from, counts[which], canvas_of(which), spool(which));
+  };
+  int lane = 0;
+  std::size_t first = 0;
+  walk_round(lane, first);
   for (;;) {
-    const std::size_t next = first + round[lane].size();
+    const std::size_t next = first + counts[lane];
     std::thread ahead;
     if (next < walk.parts()) {
-      prepare(1 - lane, next);
-      ahead = std::thread([&walk, &round, &spool, lane, next] {
-        walk.Walk(1 - lane, next, round[1 - lane], spool(1 - lane));
-      });
+      ahead = std::thread([&walk_round, lane, next] { walk_round(1 - lane, next); });
     }
     PartWalk::Joined joined = PartWalk::Joined::kMore;
-    for (std::size_t i = 0; i < round[lane].size(); ++i) {
+    for (std::size_t i = 0; i < counts[lane]; ++i) {
       joined = walk.Join(lane, first + i);
       if (joined == PartWalk::Joined::kFailed || joined == PartWalk::Joined::kWhole) break;
       canvas.Join(*lanes[lane][i]);
-      lanes[lane][i].reset();
       if (joined == PartWalk::Joined::kLast) break;
     }
     if (ahead.joinable()) ahead.join();
