@@ -75,6 +75,8 @@ class PrepRun {
   PrepRun(const PrepOptions& options, bool read_ahead, std::size_t batch_pairs)
       : options_(options), normalizer_(options.rules, reader_, report_) {
     reader_.set_read_ahead(read_ahead, batch_pairs != 0 ? batch_pairs : LenientReader::kBatchPairs);
+    spool_writer_.set_behind(read_ahead);
+    threads_ = read_ahead;
   }
   [[nodiscard]] int Run();
 
@@ -94,6 +96,7 @@ class PrepRun {
   Normalizer normalizer_;
   SpoolFile spool_;
   SubsetWriter spool_writer_;
+  bool threads_ = false;  // more than one thread
   bool spooling_ = false;
 };
 
@@ -195,6 +198,7 @@ int PrepRun::WriteDrawing(OutputFile& output) {
     return 1;
   }
   SubsetWriter writer;
+  writer.set_behind(threads_);
   writer.set_crlf(options_.crlf);
   writer.AttachDescriptor(output.descriptor());
   normalizer_.WriteFront(writer);

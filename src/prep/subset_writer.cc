@@ -18,7 +18,7 @@ namespace orvin::prep {
 
 SubsetWriter::SubsetWriter() : block_(new char[kBlockSize]), next_(block_.get()), end_(block_.get() + kBlockSize) {}
 
-SubsetWriter::~SubsetWriter() = default;
+SubsetWriter::~SubsetWriter() { WaitBehind(); }
 
 void SubsetWriter::AttachDescriptor(int fd) { fd_ = fd; }
 void SubsetWriter::AttachString(std::string* out) { string_ = out; }
@@ -125,8 +125,53 @@ void SubsetWriter::StructureName(std::string_view name) {
   LineEnd();
 }
 
+namespace {
+
+bool WriteAll(int fd, const char* p, std::size_t left) {
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+// note [writes behind]: with set_behind, a full block goes to a thread of
+// its own that writes it while the next block fills; there is one such
+// write at a time, and Flush(), Rewind() and the destructor wait for it, so
+// that the descriptor's offset and what the caller sees are as if every
+// write had been made in place.
+void SubsetWriter::HandOff() {
+  const std::size_t size = static_cast<std::size_t>(next_ - block_.get());
+  WaitBehind();
+  next_ = block_.get();
+  written_ += size;
+  if (failed_ || size == 0) return;
+  if (spare_ == nullptr) spare_.reset(new char[kBlockSize]);
+  std::swap(block_, spare_);
+  next_ = block_.get();
+  end_ = block_.get() + kBlockSize;
+  const char* data = spare_.get();
+  behind_ = std::thread([this, data, size] { behind_failed_ = !WriteAll(fd_, data, size); });
+}
+
+void SubsetWriter::WaitBehind() {
+  if (!behind_.joinable()) return;
+  behind_.join();
+  if (behind_failed_) failed_ = true;
+  behind_failed_ = false;
+}
+
 void SubsetWriter::FlushForRoom(std::size_t size) {
-  (void)Flush();
+  if (behind_writes_ && fd_ >= 0 && string_ == nullptr && !nothing_) {
+    HandOff();
+  } else {
+    (void)Flush();
+  }
   if (size > kBlockSize) {
     // Never the case for pairs, which are bounded far below a block.
     failed_ = true;
@@ -134,6 +179,7 @@ void SubsetWriter::FlushForRoom(std::size_t size) {
 }
 
 bool SubsetWriter::Rewind(std::size_t position) {
+  WaitBehind();
   if (position >= written_) {
     next_ = block_.get() + (position - written_);
     return true;
@@ -155,6 +201,7 @@ bool SubsetWriter::Rewind(std::size_t position) {
 }
 
 bool SubsetWriter::Flush() {
+  WaitBehind();
   const std::size_t size = static_cast<std::size_t>(next_ - block_.get());
   next_ = block_.get();
   written_ += size;
@@ -163,19 +210,8 @@ bool SubsetWriter::Flush() {
     string_->append(block_.get(), size);
     return true;
   }
-  const char* p = block_.get();
-  std::size_t left = size;
-  while (left > 0) {
-    const ssize_t n = ::write(fd_, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_ = true;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
+  if (!WriteAll(fd_, block_.get(), size)) failed_ = true;
+  return !failed_;
 }
 
 }  // namespace orvin::prep

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "scanner/group_store.h"
 #include "scanner/pair_automaton.h"
@@ -33,6 +34,9 @@ class SubsetWriter {
   void AttachString(std::string* out);
   /// Writes nothing at all (analysis passes).
   void AttachNothing();
+  /// Writes each full block to the descriptor on a thread of its own while
+  /// the next one fills (note [writes behind]).
+  void set_behind(bool behind) { behind_writes_ = behind; }
   /// CR LF line ends instead of LF.
   void set_crlf(bool crlf) { crlf_ = crlf; }
   /// The output declares no code page (an ENTITIES-only drawing): a text
@@ -91,6 +95,8 @@ class SubsetWriter {
   }
   void LineEnd() { Append(crlf_ ? std::string_view("\r\n") : std::string_view("\n")); }
   void FlushForRoom(std::size_t size);
+  void HandOff();
+  void WaitBehind();
 
   std::unique_ptr<char[]> block_;
   char* next_;
@@ -104,6 +110,10 @@ class SubsetWriter {
   bool failed_ = false;
   std::size_t written_ = 0;
   std::string value_;  // scratch for the value text
+  bool behind_writes_ = false;
+  std::unique_ptr<char[]> spare_;  // the block being written behind
+  std::thread behind_;
+  bool behind_failed_ = false;     // the thread's; read after it is joined
 };
 
 }  // namespace orvin::prep
