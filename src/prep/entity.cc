@@ -61,6 +61,30 @@ namespace {
 
 }  // namespace
 
+void RealFacts(int code, std::string_view text, PairFacts* facts) {
+  EntityPair pair;
+  bool beyond = false;
+  FillPair(&pair, code, 0, text, 0, &beyond);
+  facts->value = pair.value;
+  facts->has_value = pair.has_value;
+  facts->clean_real = pair.clean_real;
+  facts->beyond = pair.beyond;
+}
+
+void Entity::Add(int code, std::string_view text, uint64_t line, const PairFacts& facts) {
+  const uint32_t offset = arena_.Append(text);
+  EntityPair* pair = &pairs_.emplace_back();
+  pair->code = code;
+  pair->offset = offset;
+  pair->length = static_cast<uint32_t>(text.size());
+  pair->line = line;
+  pair->has_value = facts.has_value;
+  pair->clean_real = facts.clean_real;
+  pair->beyond = facts.beyond;
+  pair->value = facts.value;
+  if (facts.beyond) beyond_ = true;
+}
+
 void Entity::Add(int code, std::string_view text, uint64_t line) {
   const uint32_t offset = arena_.Append(text);
   FillPair(&pairs_.emplace_back(), code, offset, text, line, &beyond_);

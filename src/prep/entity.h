@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "prep/read/lenient_reader.h"
+
 namespace orvin::prep {
 
 /// Copies `n` bytes; the short copies of pair texts without a call.
@@ -83,6 +85,11 @@ struct EntityPair {
   double value;     ///< the value when has_value
 };
 
+/// What an entity list reads of the text of a pair of `code` 10-59: the
+/// value of a short form, whether the writer keeps the text, whether it is
+/// beyond the range of a 32-bit real.
+void RealFacts(int code, std::string_view text, PairFacts* facts);
+
 /// A list of group pairs with their texts.
 class Entity {
  public:
@@ -94,6 +101,8 @@ class Entity {
   }
   /// Appends a pair; `line` is the source line (0 for pairs made by a rule).
   void Add(int code, std::string_view text, uint64_t line = 0);
+  /// The same, the real pair's facts made ready already (by RealFacts).
+  void Add(int code, std::string_view text, uint64_t line, const PairFacts& facts);
   /// Appends a real pair written as the shortest text that reads back the same.
   void AddReal(int code, double value);
   /// Appends an integer pair.

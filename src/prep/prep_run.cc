@@ -76,6 +76,7 @@ class PrepRun {
       : options_(options), normalizer_(options.rules, reader_, report_) {
     reader_.set_read_ahead(read_ahead, batch_pairs != 0 ? batch_pairs : LenientReader::kBatchPairs);
     spool_writer_.set_behind(read_ahead);
+    reader_.set_preparer(RealFacts);
     threads_ = read_ahead;
   }
   [[nodiscard]] int Run();

@@ -174,7 +174,7 @@ void ProcessEntity(RuleContext& context, const Entity& entity) {
   rule->Apply(context, entity);
 }
 
-void EntityAssembler::Feed(int code, std::string_view text, uint64_t line) {
+void EntityAssembler::Feed(int code, std::string_view text, uint64_t line, const PairFacts* facts) {
   if (code == 0) {
     in_group_ = false;
     bool joins = false;
@@ -203,7 +203,11 @@ void EntityAssembler::Feed(int code, std::string_view text, uint64_t line) {
     return;
   }
   if (in_group_ || (code >= 1000 && entity_.kind() != "MTEXT")) return;
-  entity_.Add(code, text, line);
+  if (facts != nullptr) {
+    entity_.Add(code, text, line, *facts);
+  } else {
+    entity_.Add(code, text, line);
+  }
 }
 
 void EntityAssembler::Process() {

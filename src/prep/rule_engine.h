@@ -197,7 +197,7 @@ class EntityAssembler {
  public:
   explicit EntityAssembler(RuleContext& context) : context_(context) {}
   /// One pair of an entity list.
-  void Feed(int code, std::string_view text, uint64_t line);
+  void Feed(int code, std::string_view text, uint64_t line, const PairFacts* facts = nullptr);
   /// The list has ended: processes the entity still open.
   void Finish();
 

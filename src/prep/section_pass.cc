@@ -41,6 +41,7 @@ bool SectionPass::Run(Kind kind) {
   SourcePair pair;
   while (reader_.Next(&pair)) {
     if (pair.code == 0 && pair.text == "EOF") break;
+    facts_ = pair.facts;
     Pair(pair.code, pair.text, pair.line);
   }
   End();
@@ -82,7 +83,7 @@ void SectionPass::Pair(int code, std::string_view text, uint64_t line) {
         document_.far_out.from_source = true;  // written anew, first in the section
         return;
       }
-      assembler_.Feed(code, text, line);
+      assembler_.Feed(code, text, line, facts_);
       return;
     case Section::kNone:
       if (kind_ != Kind::kEntities && code == 0) {

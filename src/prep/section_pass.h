@@ -55,6 +55,7 @@ class SectionPass {
   Document& document_;
   Report& report_;
   EntityAssembler assembler_;
+  const PairFacts* facts_ = nullptr;  // the current pair's, when the reader made them ready
   Kind kind_ = Kind::kStructure;
   Section section_ = Section::kNone;
   uint64_t section_line_ = 0;

@@ -488,7 +488,9 @@ bool LenientReader::NextLineRest(std::string_view* line) {
 
 // note [read ahead]: on threads, the pairs of a pass are read by a thread of
 // its own: it runs NextDirect, the reader of one thread, and copies each
-// pair into a batch, and Next() hands out the batches' pairs in their order.
+// pair into a batch (with a preparer, also what the consumer reads of each
+// real's text, by the consumer's own function), and Next() hands out the
+// batches' pairs in their order.
 // Everything else of the reader (its statistics, its error, the blocks) is
 // the thread's alone until it has read the last pair: the batch that holds
 // it is marked, and Next() joins the thread when it takes that batch, so
@@ -516,6 +518,7 @@ void LenientReader::ReadAhead() {
       }
     }
     batch->pairs.clear();
+    batch->facts.clear();
     batch->text.clear();
     batch->last = false;
     while (batch->pairs.size() < batch_pairs_ && batch->text.size() < kBatchText) {
@@ -526,6 +529,10 @@ void LenientReader::ReadAhead() {
       batch->pairs.push_back(HeldPair{pair.code, static_cast<uint32_t>(batch->text.size()),
                                       static_cast<uint32_t>(pair.text.size()), pair.line});
       batch->text.append(pair.text);
+      if (prepare_ != nullptr) {
+        PairFacts& facts = batch->facts.emplace_back();
+        if (pair.code >= 10 && pair.code < 60) prepare_(pair.code, pair.text, &facts);
+      }
       if (done_ && !has_pending_) {
         more = false;
         break;
@@ -564,10 +571,12 @@ bool LenientReader::NextAhead(SourcePair* pair) {
       ahead_done_ = true;
     }
   }
-  const HeldPair& held = current_->pairs[current_at_++];
+  const std::size_t at = current_at_++;
+  const HeldPair& held = current_->pairs[at];
   pair->code = held.code;
   pair->text = std::string_view(current_->text.data() + held.offset, held.size);
   pair->line = held.line;
+  pair->facts = prepare_ != nullptr && held.code >= 10 && held.code < 60 ? &current_->facts[at] : nullptr;
   return true;
 }
 

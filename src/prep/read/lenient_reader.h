@@ -22,10 +22,21 @@
 namespace orvin::prep {
 
 /// One group pair as read. `text` is valid until the next call of Next().
+/// What the consumer reads of a real pair's text, made ready by the
+/// reader's thread when pairs are read ahead (set_preparer).
+struct PairFacts {
+  double value = 0.0;
+  bool has_value = false;
+  bool clean_real = false;
+  bool beyond = false;
+};
+using PairPreparer = void (*)(int code, std::string_view text, PairFacts* facts);
+
 struct SourcePair {
   int code;               ///< group code (binary: widened; 1-byte 255 escape resolved)
   std::string_view text;  ///< the value: see note [value texts] in lenient_reader.cc
   uint64_t line;          ///< 1-based line number of the code line (binary: the pair's ordinal)
+  const PairFacts* facts = nullptr;  ///< made ready for codes 10-59 when read ahead with a preparer
 };
 
 /// What leniency had to do, for --report / --explain and the warnings of the
@@ -82,6 +93,9 @@ class LenientReader {
     batch_pairs_ = batch_pairs < 1 ? 1 : batch_pairs;
   }
   static constexpr std::size_t kBatchPairs = 4096;
+  /// When reading ahead: `prepare` fills each real pair's (codes 10-59)
+  /// PairFacts on the reader's thread.
+  void set_preparer(PairPreparer prepare) { prepare_ = prepare; }
   /// True after the end when a read error occurred; `error()` names the file and the reason.
   bool failed() const { return failed_; }
   const std::string& error() const { return error_; }
@@ -105,6 +119,7 @@ class LenientReader {
   };
   struct Batch {
     std::vector<HeldPair> pairs;
+    std::vector<PairFacts> facts;  // beside pairs, with a preparer
     std::string text;
     bool last = false;  // no pair follows this batch's
   };
@@ -187,6 +202,7 @@ class LenientReader {
   // (under mutex_), and the batch whose pairs Next() hands out.
   bool ahead_ = false;
   std::size_t batch_pairs_ = kBatchPairs;
+  PairPreparer prepare_ = nullptr;
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable changed_;
