@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "view/extent.h"
+#include "view/part_walk.h"
 
 namespace orvin::view {
 namespace {
@@ -61,12 +62,16 @@ bool WalkParts(RecordFiles& files, const WalkOptions& by_box, const std::string&
   }
   for (std::thread& worker : workers) worker.join();
   extent = Box{};
-  for (const auto& part : parts) {
-    if (!part->ok) {
-      *error = part->error;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const Part& part = *parts[i];
+    if (!part.ok) {
+      *error = part.error;
       return false;
     }
-    extent.Add(part->canvas.box());
+    extent.Add(part.canvas.box());
+    // A Ctrl-Z ends the input: the parts after it are not the drawing's.
+    const std::uint64_t end = i + 1 < starts.size() ? starts[i + 1] : size;
+    if (HoldsCtrlZ(main_path, starts[i], end)) break;
   }
   return true;
 }

@@ -55,7 +55,8 @@ std::uint64_t RecordStartAfter(int fd, std::uint64_t offset, std::uint64_t size)
   return size;
 }
 
-// True when the bytes [begin, end) of the file hold a Ctrl-Z.
+}  // namespace
+
 bool HoldsCtrlZ(const std::string& path, std::uint64_t begin, std::uint64_t end) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -72,8 +73,6 @@ bool HoldsCtrlZ(const std::string& path, std::uint64_t begin, std::uint64_t end)
   ::close(fd);
   return found;
 }
-
-}  // namespace
 
 int MachineThreads() {
   cpu_set_t set;

@@ -18,6 +18,10 @@ namespace orvin::view {
 /// The cores this process may run on (at least 1).
 [[nodiscard]] int MachineThreads();
 
+/// True when the bytes [begin, end) of the file hold a Ctrl-Z, which ends
+/// the input there.
+[[nodiscard]] bool HoldsCtrlZ(const std::string& path, std::uint64_t begin, std::uint64_t end);
+
 /// Cuts a file of `size` bytes into pieces of about `part_bytes`, each but
 /// the first starting at a line that starts a record other than an "s" one;
 /// returns the start offsets, the first 0.
