@@ -68,6 +68,14 @@ constexpr ListLoops BuildListLoops() {
 
 constexpr ListLoops kListLoops = BuildListLoops();
 
+constexpr bool NoLoopTakesTheEnd() {
+  for (const auto& state : kListLoops.loop) {
+    if (state[0]) return false;
+  }
+  return true;
+}
+static_assert(NoLoopTakesTheEnd(), "yylexWhile() hands back a value that is no token through index 0");
+
 // What the engine does in each state, and which rule it reduces for each
 // terminal it cannot shift, in one table each, as the plain tables say:
 // a state reads a token when it can shift or has more than one reduction.

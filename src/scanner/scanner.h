@@ -23,6 +23,7 @@ class Scanner final : public TokenSource {
 
   /// The token of the next pair that gives one, 0 at the end of the input.
   int16_t yylex() override;
+  // The base class's loop, calling yylex() without the virtual call.
   int16_t yylexWhile(const bool* loop) override {
     for (;;) {
       const int16_t token = Scanner::yylex();

@@ -61,9 +61,12 @@ inline constexpr int kLastToken = K_DIMENSION;
 inline constexpr int kTerminalCount = 1 + kLastToken - kFirstToken + 1;
 
 /// The dense index 0..kTerminalCount-1 of a token that a scanner gives (the
-/// end of the input 0, K_SECTION 1, ...).
+/// end of the input 0, K_SECTION 1, ...). A value that is no token indexes 0
+/// too: no token loop takes the end of the input, so a loop hands such a
+/// value back to its caller rather than reading outside its table.
 [[nodiscard]] constexpr int TokenIndex(int16_t token) {
-  return token == kEndOfInput ? 0 : token - kFirstToken + 1;
+  const unsigned offset = static_cast<unsigned>(token - kFirstToken);
+  return offset <= static_cast<unsigned>(kLastToken - kFirstToken) ? static_cast<int>(offset) + 1 : 0;
 }
 
 }  // namespace orvin

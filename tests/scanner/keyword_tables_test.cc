@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scanner/keyword_tables.h"
+#include "scanner/tokens.h"
 
 namespace orvin {
 namespace {
@@ -131,6 +132,17 @@ TEST(HashedKeywordToken, AgreesWithTheBinarySearchOnNamesAndNearMisses) {
     }
   }
   EXPECT_GE(keywords_found, kGroup0KeywordCount + kGroup2NameCount);
+}
+
+// The dense index the token loops read: the end of the input 0, SECTION (257)
+// 1 up to DIMENSION (298) 42, and 0 for any value that is no token.
+TEST(TokenIndex, IsDenseForTokensAndZeroForAnythingElse) {
+  const struct {
+    int16_t token;
+    int index;
+  } cases[] = {{0, 0}, {257, 1}, {258, 2}, {298, 42}, {256, 0}, {299, 0}, {-1, 0}, {1, 0}, {32767, 0}, {-32768, 0}};
+  for (const auto& c : cases) EXPECT_EQ(TokenIndex(c.token), c.index) << c.token;
+  EXPECT_EQ(kTerminalCount, 43);
 }
 
 }  // namespace
