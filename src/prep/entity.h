@@ -118,8 +118,6 @@ class Entity {
   void AddRange(const Entity& other, std::size_t from, std::size_t to);
   /// Replaces the text of pair `index` (the old text stays in the arena).
   void SetText(std::size_t index, std::string_view text);
-  /// Removes the pairs from `from` on.
-  void Truncate(std::size_t from) { pairs_.resize(from); }
   /// Becomes a copy of `other` (two bulk copies, capacity kept).
   void CopyFrom(const Entity& other) {
     pairs_.assign(other.pairs_.begin(), other.pairs_.end());

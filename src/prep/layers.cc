@@ -35,10 +35,6 @@ void Layers::Use(std::string_view name) {
   ++layers_[last_use_.layer].entities;
 }
 
-void Layers::ResetUse() {
-  for (LayerInfo& layer : layers_) layer.entities = 0;
-}
-
 void Layers::Resolve(const std::vector<Entity>& entries, bool written_table, Report& report) {
   // The table's entries come first, in table order, under the table's spelling.
   std::vector<LayerInfo> used = std::move(layers_);

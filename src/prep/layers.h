@@ -44,8 +44,6 @@ class Layers {
 
   /// Counts one entity of the output on `name`.
   void Use(std::string_view name);
-  /// Forgets the counts of Use() (before the analysis runs again).
-  void ResetUse();
   /// Completes, prunes and names the layers; `entries` are the LAYER table's.
   /// Without a table (`written_table` false: an ENTITIES-only drawing) the
   /// layers are only named.

@@ -22,8 +22,6 @@ static_assert(std::size(kRuleNames) == static_cast<std::size_t>(Rule::kCount));
 
 }  // namespace
 
-const char* RuleName(Rule rule) { return kRuleNames[static_cast<int>(rule)]; }
-
 void Report::Note(Rule rule, uint64_t line, std::string_view construct, const char* converter_does,
                   const char* prep_does, uint64_t n) {
   if (!counting_) return;

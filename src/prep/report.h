@@ -54,8 +54,6 @@ enum class Rule : int {
   kCount
 };
 
-/// The report's name of `rule`.
-const char* RuleName(Rule rule);
 
 /// One construct of the input that the converter would refuse or misread.
 struct ExplainNote {

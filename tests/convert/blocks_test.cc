@@ -108,7 +108,7 @@ TEST_F(BlockFilesTest, BlockSwitchesOutputAndOrigin) {
   EXPECT_EQ(Errors(), "");
 }
 
-// note [origin rounding]: the base point times 1000 is rounded to 32 bits, the
+// See note [origin rounding]: the base point times 1000 is rounded to 32 bits, the
 // entity point is not; float(1.1) * 1000 = 1100.0000238418579 against the
 // Origin 1100, float(12.3456789) * 1000 = 12345.679283142090 against
 // 12345.6796875.

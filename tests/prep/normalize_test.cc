@@ -307,7 +307,7 @@ std::size_t CountEntities(const std::string& output, const std::string& kind) {
   return count;
 }
 
-// note [grid bound]: a MINSERT of 2,000,000,000 x 1 cells, or of
+// See note [grid bound]: a MINSERT of 2,000,000,000 x 1 cells, or of
 // 4,000,000,000 x 4,000,000,000, writes the cells up to the bound of what
 // expansions write and names the rest; its count is no signed overflow.
 TEST(Outputs, GridsCountAgainstTheExpansionBound) {
@@ -327,7 +327,7 @@ TEST(Outputs, GridsCountAgainstTheExpansionBound) {
   }
 }
 
-// note [fill budget]: a square with a square hole takes four SOLIDs. Before
+// See note [fill budget]: a square with a square hole takes four SOLIDs. Before
 // 32,765 SOLIDs of the drawing's own they would make 32,769, past what the
 // converter numbers: the hatch keeps its outline, though it comes first;
 // before 32,763 they fit exactly. A MULTILEADER's arrowhead is a SOLID of the
@@ -381,7 +381,7 @@ std::vector<double> VertexXs(const std::string& output) {
   return xs;
 }
 
-// note [many spans]: a SPLINE of 5000 fit points along the x axis is written
+// See note [many spans]: a SPLINE of 5000 fit points along the x axis is written
 // through every second one (5000 / 4095 rounded up) and the last: 0, 2, ...,
 // 4998, 4999. One of 3000 control points (uniform knots, 2997 spans, which
 // fit the 4096 points one a span) through its curve at each span's start
@@ -409,7 +409,7 @@ TEST(Outputs, SplinesOfManySpans) {
   EXPECT_EQ(curve.back(), 2999.0);
 }
 
-// note [infinite reals]: an INSERT scaled by 1e300 would reach the records
+// See note [infinite reals]: an INSERT scaled by 1e300 would reach the records
 // as infinite: placed as it is (one scale), mirrored under --explode=never,
 // or expanded into a LINE of 1e300, each is dropped with a note.
 TEST(Outputs, RealsBeyondRangeAreDropped) {

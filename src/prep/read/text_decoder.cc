@@ -169,7 +169,7 @@ void TextDecoder::CloseIconv() {
   iconv_ = nullptr;
 }
 
-// note [code page]: release 2007 and later ($ACADVER AC1021 and up) write
+// How the page is chosen (note [code page]): release 2007 and later ($ACADVER AC1021 and up) write
 // UTF-8 whatever $DWGCODEPAGE says. Older files write the code page of
 // $DWGCODEPAGE. A page name that iconv does not know, or no declaration at
 // all (no header, as in ENTITIES-only files), is read as UTF-8 where the
