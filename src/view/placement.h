@@ -33,10 +33,6 @@ struct Box {
     Add(Point{other.x0, other.y0});
     Add(Point{other.x1, other.y1});
   }
-  [[nodiscard]] bool Intersects(const Box& other) const {
-    return !empty() && !other.empty() && x0 <= other.x1 && other.x0 <= x1 && y0 <= other.y1 &&
-           other.y0 <= y1;
-  }
 };
 
 /// p' = (a p.x + c p.y + e, b p.x + d p.y + f): a turn, a uniform scale and
