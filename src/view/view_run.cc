@@ -148,9 +148,52 @@ bool PngView(ViewRun& run, Box& view) {
 constexpr std::uint64_t kPngPartBytes = std::uint64_t{1} << 17;
 constexpr int kPngBands = 8;
 
+// How a walk in rounds ended: every part joined, the drawing to be walked
+// in one piece after all, or a part that failed (walk.error() says why).
+enum class Rounds { kDone, kWhole, kFailed };
+
+// note [rounds]
+// Walks `walk` in rounds of parts on two lanes: `walk_round(lane, from)`
+// starts the round of parts from `from` on a lane and sets its count; while
+// the next round is walked on the other lane, the parts of this one are
+// joined in order, `joined(lane, i)` after each, then `round(lane, count)`
+// once for the count joined.
+template <typename WalkRound, typename Joined, typename Round>
+Rounds WalkInRounds(PartWalk& walk, const std::size_t (&counts)[2], WalkRound& walk_round, Joined joined,
+                    Round round) {
+  int lane = 0;
+  std::size_t first = 0;
+  walk_round(lane, first);
+  for (;;) {
+    const std::size_t next = first + counts[lane];
+    std::thread ahead;
+    if (next < walk.parts()) {
+      ahead = std::thread([&walk_round, lane, next] { walk_round(1 - lane, next); });
+    }
+    PartWalk::Joined state = PartWalk::Joined::kMore;
+    std::size_t count = 0;
+    while (count < counts[lane]) {
+      state = walk.Join(lane, first + count);
+      if (state == PartWalk::Joined::kFailed || state == PartWalk::Joined::kWhole) break;
+      joined(lane, count);
+      ++count;
+      if (state == PartWalk::Joined::kLast) break;
+    }
+    const bool stopped = state == PartWalk::Joined::kFailed || state == PartWalk::Joined::kWhole;
+    if (!stopped) round(lane, count);
+    if (ahead.joinable()) ahead.join();
+    if (state == PartWalk::Joined::kWhole) return Rounds::kWhole;
+    if (state == PartWalk::Joined::kFailed) return Rounds::kFailed;
+    if (state == PartWalk::Joined::kLast || next >= walk.parts()) break;
+    first = next;
+    lane = 1 - lane;
+  }
+  return walk.Finish() ? Rounds::kDone : Rounds::kFailed;
+}
+
 // note [png in parts]
 // A large main file is walked in parts (note [parts of the main file]), a
-// round of one part a thread at a time, each part's shapes kept in a list;
+// round of one part a thread at a time (note [rounds]), each part's shapes kept in a list;
 // while the next round is walked, the lists of the last are drawn, in
 // order, into every band of the picture, the bands on threads. False when
 // the drawing must be walked in one piece after all; else `status` is the
@@ -195,41 +238,15 @@ bool RunPngInParts(ViewRun& run, PartWalk& walk, const PixelMap& map, int& statu
     drawer();
     for (std::thread& thread : drawers) thread.join();
   };
-  int lane = 0;
-  std::size_t first = 0;
-  walk_round(lane, first);
-  for (;;) {
-    const std::size_t next = first + counts[lane];
-    std::thread ahead;
-    if (next < walk.parts()) {
-      ahead = std::thread([&walk_round, lane, next] { walk_round(1 - lane, next); });
-    }
-    PartWalk::Joined joined = PartWalk::Joined::kMore;
-    std::size_t count = 0;
-    for (; count < counts[lane]; ++count) {
-      joined = walk.Join(lane, first + count);
-      if (joined == PartWalk::Joined::kFailed || joined == PartWalk::Joined::kWhole) break;
-      if (joined == PartWalk::Joined::kLast) {
-        ++count;
-        break;
-      }
-    }
-    if (joined != PartWalk::Joined::kWhole && joined != PartWalk::Joined::kFailed) draw(lane, count);
-    if (ahead.joinable()) ahead.join();
-    if (joined == PartWalk::Joined::kWhole) return false;
-    if (joined == PartWalk::Joined::kFailed) {
+  switch (WalkInRounds(walk, counts, walk_round, [](int, std::size_t) {}, draw)) {
+    case Rounds::kWhole:
+      return false;
+    case Rounds::kFailed:
       run.messages.Say(walk.error());
       status = 1;
       return true;
-    }
-    if (joined == PartWalk::Joined::kLast || next >= walk.parts()) break;
-    first = next;
-    lane = 1 - lane;
-  }
-  if (!walk.Finish()) {
-    run.messages.Say(walk.error());
-    status = 1;
-    return true;
+    case Rounds::kDone:
+      break;
   }
   std::string error;
   for (const auto& band : bands) {
@@ -323,7 +340,7 @@ int WriteSvgRun(ViewRun& run, SvgWriter write, const SvgCanvas& canvas, const Wa
 
 // note [svg in parts]
 // A large main file is walked in parts (note [parts of the main file]), a
-// round of one part a thread at a time, each part into an SVG canvas of its
+// round of one part a thread at a time (note [rounds]), each part into an SVG canvas of its
 // own; while the next round is walked, the parts of the last are joined in
 // order into the drawing's canvas (note [joined path data]), whose memory
 // stays bounded as the walk in one piece's does. False when the drawing must
@@ -350,37 +367,16 @@ bool RunSvgInParts(ViewRun& run, PartWalk& walk, SvgWriter write, int& status) {
     counts[which] = std::min(per_round, walk.parts() - from);
     walk.Walk(which, from, counts[which], canvas_of(which), spool(which));
   };
-  int lane = 0;
-  std::size_t first = 0;
-  walk_round(lane, first);
-  for (;;) {
-    const std::size_t next = first + counts[lane];
-    std::thread ahead;
-    if (next < walk.parts()) {
-      ahead = std::thread([&walk_round, lane, next] { walk_round(1 - lane, next); });
-    }
-    PartWalk::Joined joined = PartWalk::Joined::kMore;
-    for (std::size_t i = 0; i < counts[lane]; ++i) {
-      joined = walk.Join(lane, first + i);
-      if (joined == PartWalk::Joined::kFailed || joined == PartWalk::Joined::kWhole) break;
-      canvas.Join(*lanes[lane][i]);
-      if (joined == PartWalk::Joined::kLast) break;
-    }
-    if (ahead.joinable()) ahead.join();
-    if (joined == PartWalk::Joined::kWhole) return false;
-    if (joined == PartWalk::Joined::kFailed) {
+  auto join = [&canvas, &lanes](int lane, std::size_t i) { canvas.Join(*lanes[lane][i]); };
+  switch (WalkInRounds(walk, counts, walk_round, join, [](int, std::size_t) {})) {
+    case Rounds::kWhole:
+      return false;
+    case Rounds::kFailed:
       run.messages.Say(walk.error());
       status = 1;
       return true;
-    }
-    if (joined == PartWalk::Joined::kLast || next >= walk.parts()) break;
-    first = next;
-    lane = 1 - lane;
-  }
-  if (!walk.Finish()) {
-    run.messages.Say(walk.error());
-    status = 1;
-    return true;
+    case Rounds::kDone:
+      break;
   }
   status = WriteSvgRun(run, write, canvas, walk.stats(), walk.files_read());
   return true;
