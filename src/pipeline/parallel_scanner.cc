@@ -251,32 +251,46 @@ const char* ParallelScanner::last_line() const {
   return store_.last_line;
 }
 
-// A real pair, the most common event, is taken here; everything else (and
-// the move to the next list) in OtherEvents, so that this path saves no
-// registers.
-int16_t ParallelScanner::yylex() {
-  const ScanEvent* const cursor = cursor_;
-  if (cursor != limit_ && cursor->op == ScanOp::kReal) [[likely]] {
-    store_.real[cursor->code - 10] = cursor->real;
-    cursor_ = cursor + 1;
-    last_event_ = cursor;
-    return V_REAL;
-  }
-  return OtherEvents();
-}
-
 namespace {
 
 /// Copies a text value and its terminator into its slot: 32 bytes at once
 /// when it is shorter, which the chunks' slack and the slots' size allow.
+/// The copy of a fixed size is two vector moves; one of a size known only
+/// at run time becomes a string instruction whose start-up costs more than
+/// a short value's whole copy, so only longer values take it.
 inline void CopyValue(char* slot, const char* value, uint32_t length) {
   static_assert(kChunkSlack >= 32 && GroupStore::kTextSlotSize >= 32);
   const uint32_t kept = std::min<uint32_t>(length, GroupStore::kTextSlotSize - 1);
-  std::memcpy(slot, value, kept < 32 ? 32 : kept);
+  std::memcpy(slot, value, 32);
+  if (kept > 32) [[unlikely]] std::memcpy(slot + 32, value + 32, kept - 32);
   slot[kept] = '\0';
 }
 
 }  // namespace
+
+// A real or a text pair, the most common events outside a list, is taken
+// here; everything else (and the move to the next list) in OtherEvents, so
+// that this path saves no registers.
+int16_t ParallelScanner::yylex() {
+  const ScanEvent* const cursor = cursor_;
+  if (cursor != limit_) [[likely]] {
+    if (cursor->op == ScanOp::kReal) {
+      store_.real[cursor->code - 10] = cursor->real;
+      cursor_ = cursor + 1;
+      last_event_ = cursor;
+      return V_REAL;
+    }
+    // The pair after an entity's keyword, most often its layer.
+    if (cursor->op == ScanOp::kText) {
+      CopyValue(store_.text[cursor->code], base_ + cursor->offset + cursor->value_start,
+                cursor->length - 1 - cursor->value_start);
+      cursor_ = cursor + 1;
+      last_event_ = cursor;
+      return V_STRING;
+    }
+  }
+  return OtherEvents();
+}
 
 // The value pairs of a list, taken in one loop while they are values that
 // the list goes on with.
@@ -301,8 +315,16 @@ int16_t ParallelScanner::yylexWhile(const bool* loop) {
       }
     }
     if (cursor != first) last_event_ = cursor - 1;
-    cursor_ = cursor;
-    const int16_t token = OtherEvents();
+    int16_t token;
+    if (cursor != limit_ && cursor->op == ScanOp::kKeyword) [[likely]] {
+      // The keyword that ends the list, as OtherEvents() would take it.
+      cursor_ = cursor + 1;
+      last_event_ = cursor;
+      token = cursor->token;
+    } else {
+      cursor_ = cursor;
+      token = OtherEvents();
+    }
     if (!loop[TokenIndex(token)]) return token;
   }
 }
