@@ -145,7 +145,14 @@ bool PngView(ViewRun& run, Box& view) {
 }
 
 // The records of a PNG's part, and the bands of its picture (note [bands]).
-constexpr std::uint64_t kPngPartBytes = std::uint64_t{1} << 17;
+// note [part size]
+// Larger parts mean fewer rounds (each waits for its slowest part) and,
+// for the SVG, fewer chunks of the spool to read back when the document is
+// written, at the cost of the parts in flight holding more: 256 KB for a
+// PNG (its shape lists, about 10 MiB more than 128 KB) and 1 MB for an
+// SVG (its small paths held until joined, about 17 MiB more than 256 KB),
+// still a bound set by the parts in flight, not by the records.
+constexpr std::uint64_t kPngPartBytes = std::uint64_t{1} << 18;
 constexpr int kPngBands = 8;
 
 // How a walk in rounds ended: every part joined, the drawing to be walked
@@ -311,8 +318,8 @@ using SvgWriter = void (*)(OutputFile& out, const SvgCanvas& canvas, const Legen
                            const Box& view, int width, int height);
 
 // The records of an SVG or HTML page's part: its path data is held until
-// it is joined.
-constexpr std::uint64_t kSvgPartBytes = std::uint64_t{1} << 18;
+// it is joined (note [part size]).
+constexpr std::uint64_t kSvgPartBytes = std::uint64_t{1} << 20;
 // A part's paths of this many bytes go to the file on the part's thread;
 // smaller ones are copied when the part is joined.
 constexpr std::size_t kSvgSpooledPath = std::size_t{1} << 14;
